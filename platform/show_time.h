@@ -1,0 +1,18 @@
+// Show time: the virtual clock of headless runs. When it is on, the 20 ms ticks and the music
+// position follow the frames instead of the wall clock, so a headless run is the same on every run
+// and every machine. It is off unless main() turns it on.
+#pragma once
+
+#include <cstdint>
+
+// Turns show time on; call before WinMain.
+void enableShowTime();
+bool showTimeEnabled();
+
+// Called by the headless SwapBuffers after each finished frame: moves show time forward and runs
+// every tick that falls due up to the new time, one after another on the tick thread, and returns
+// when they are done.
+void advanceShowTime(double seconds);
+
+// Seconds of show time since the program started.
+double showTimeSeconds();

@@ -1,0 +1,4 @@
+#include "shell/startup.h"
+
+// Placeholder until the start-up sequence lands.
+void demoStartup() {}
