@@ -11,8 +11,12 @@ bool showTimeEnabled();
 
 // Called by the headless SwapBuffers after each finished frame: moves show time forward and runs
 // every tick that falls due up to the new time, one after another on the tick thread, and returns
-// when they are done.
+// when they are done. Each tick sees show time at its own due moment. A step that is not a
+// positive, finite number of seconds changes nothing.
 void advanceShowTime(double seconds);
 
 // Seconds of show time since the program started.
 double showTimeSeconds();
+
+// The same, in whole nanoseconds: what the music position under show time is computed from.
+int64_t showTimeNanoseconds();

@@ -1,0 +1,171 @@
+// Part of the music back-end (platform/bass.h): turning "muzak.mp3" into samples, with
+// libmpg123.
+#include "platform/music/mpeg_audio.h"
+
+#include <mpg123.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Refuses files that would decode to more than this, rather than exhaust memory on a file that
+// is not the show's music: about 100 minutes.
+constexpr size_t maxDecodedBytes = size_t{1} << 30;
+
+// libmpg123 reads the file from memory through these, so that the same decoder serves a file
+// on disk and bytes handed over by a test or a fuzzer.
+struct MemoryReader {
+    const uint8_t* data;
+    size_t size;
+    size_t offset;
+};
+
+mpg123_ssize_t readFromMemory(void* handle, void* buffer, size_t count) {
+    MemoryReader& reader = *static_cast<MemoryReader*>(handle);
+    const size_t available = reader.size - reader.offset;
+    const size_t taken = count < available ? count : available;
+    if (taken > 0) {
+        std::memcpy(buffer, reader.data + reader.offset, taken);
+    }
+    reader.offset += taken;
+    return static_cast<mpg123_ssize_t>(taken);
+}
+
+off_t seekInMemory(void* handle, off_t offset, int whence) {
+    MemoryReader& reader = *static_cast<MemoryReader*>(handle);
+    long long base = 0;
+    if (whence == SEEK_CUR) {
+        base = static_cast<long long>(reader.offset);
+    } else if (whence == SEEK_END) {
+        base = static_cast<long long>(reader.size);
+    } else if (whence != SEEK_SET) {
+        return -1;
+    }
+    const long long target = base + static_cast<long long>(offset);
+    if (target < 0 || target > static_cast<long long>(reader.size)) {
+        return -1;
+    }
+    reader.offset = static_cast<size_t>(target);
+    return static_cast<off_t>(target);
+}
+
+bool libraryReady() {
+    static const bool ready = mpg123_init() == MPG123_OK;
+    return ready;
+}
+
+struct DecoderCloser {
+    mpg123_handle* decoder;
+    ~DecoderCloser() {
+        mpg123_close(decoder);
+        mpg123_delete(decoder);
+    }
+};
+
+bool decodeWith(mpg123_handle* decoder, MemoryReader& reader, std::vector<int16_t>& samples,
+                std::string& reason) {
+    // Gapless trimming; no chatter on stderr; only the show's output format, so that libmpg123
+    // resamples and widens mono itself.
+    if (mpg123_param(decoder, MPG123_FLAGS, MPG123_GAPLESS | MPG123_QUIET, 0.0) != MPG123_OK ||
+        mpg123_format_none(decoder) != MPG123_OK ||
+        mpg123_format(decoder, musicSampleRate, MPG123_STEREO, MPG123_ENC_SIGNED_16) != MPG123_OK ||
+        mpg123_replace_reader_handle(decoder, readFromMemory, seekInMemory, nullptr) != MPG123_OK ||
+        mpg123_open_handle(decoder, &reader) != MPG123_OK) {
+        reason = mpg123_strerror(decoder);
+        return false;
+    }
+    unsigned char buffer[16384];
+    for (;;) {
+        size_t done = 0;
+        const int result = mpg123_read(decoder, buffer, sizeof buffer, &done);
+        if (samples.size() * sizeof(int16_t) + done > maxDecodedBytes) {
+            reason = "decodes to more than 1 GiB of sound";
+            return false;
+        }
+        const size_t oldCount = samples.size();
+        samples.resize(oldCount + done / sizeof(int16_t));
+        std::memcpy(samples.data() + oldCount, buffer, done / sizeof(int16_t) * sizeof(int16_t));
+        if (result == MPG123_DONE) {
+            break;
+        }
+        if (result == MPG123_NEW_FORMAT) {
+            long rate = 0;
+            int channels = 0;
+            int encoding = 0;
+            mpg123_getformat(decoder, &rate, &channels, &encoding);
+            if (rate != musicSampleRate || channels != musicChannels ||
+                encoding != MPG123_ENC_SIGNED_16) {
+                reason = "cannot be converted to 16-bit stereo at 44.1 kHz";
+                return false;
+            }
+            continue;
+        }
+        if (result != MPG123_OK) {
+            reason = mpg123_strerror(decoder);
+            return false;
+        }
+    }
+    // A stray half frame at the end cannot be played as stereo.
+    samples.resize(samples.size() / musicChannels * musicChannels);
+    if (samples.empty()) {
+        reason = "no MPEG audio in it";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool decodeMpegAudio(const uint8_t* data, size_t size, std::vector<int16_t>& samples,
+                     std::string& reason) {
+    samples.clear();
+    if (!libraryReady()) {
+        reason = "the MPEG audio decoder cannot start";
+        return false;
+    }
+    int error = MPG123_OK;
+    mpg123_handle* decoder = mpg123_new(nullptr, &error);
+    if (decoder == nullptr) {
+        reason = mpg123_plain_strerror(error);
+        return false;
+    }
+    DecoderCloser closer{decoder};
+    MemoryReader reader{data, size, 0};
+    if (!decodeWith(decoder, reader, samples, reason)) {
+        samples.clear();
+        samples.shrink_to_fit();
+        return false;
+    }
+    return true;
+}
+
+bool decodeMpegAudioFile(const char* path, std::vector<int16_t>& samples, std::string& reason) {
+    samples.clear();
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    std::vector<uint8_t> bytes;
+    uint8_t chunk[65536];
+    size_t count = 0;
+    while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+        bytes.insert(bytes.end(), chunk, chunk + count);
+        if (bytes.size() > maxDecodedBytes) {
+            break;
+        }
+    }
+    const bool readFailed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (readFailed) {
+        reason = "cannot be read";
+        return false;
+    }
+    if (bytes.size() > maxDecodedBytes) {
+        reason = "larger than 1 GiB";
+        return false;
+    }
+    return decodeMpegAudio(bytes.data(), bytes.size(), samples, reason);
+}

@@ -1,0 +1,146 @@
+// Part of the music back-end (platform/bass.h): the output, over SDL2 audio.
+#include "platform/music/music_output.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <chrono>
+
+#include "platform/music/mpeg_audio.h"
+
+namespace {
+
+constexpr Uint16 outputBufferFrames = 1024;
+
+SDL_AudioDeviceID device = 0;
+
+// What plays: written on the main thread with the device locked, read by the device's callback.
+const int16_t* playingSamples = nullptr;
+uint64_t playingFrameCount = 0;
+uint64_t framesHanded = 0;
+
+// Where playback stood at the latest callback: the buffer handed then starts sounding at that
+// moment and sounds for its length. The callback writes these under a sequence count and the
+// tick reads them without a lock, trying again when a callback was writing meanwhile.
+std::atomic<uint32_t> anchorSequence{0};
+std::atomic<uint64_t> anchorFrame{0};
+std::atomic<uint64_t> anchorFrames{0};
+std::atomic<int64_t> anchorNanoseconds{0};
+std::atomic<bool> anchorSet{false};
+
+// The latest answer, so that the position never runs backwards.
+std::atomic<uint64_t> framesHeardReported{0};
+
+int64_t steadyNanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void publishAnchor(uint64_t frame, uint64_t frames, int64_t nanoseconds) {
+    anchorSequence.fetch_add(1);
+    anchorFrame.store(frame);
+    anchorFrames.store(frames);
+    anchorNanoseconds.store(nanoseconds);
+    anchorSet.store(true);
+    anchorSequence.fetch_add(1);
+}
+
+void SDLCALL fillOutput(void*, Uint8* stream, int length) {
+    const uint64_t wanted = static_cast<uint64_t>(length) / musicBytesPerFrame;
+    uint64_t handed = 0;
+    if (playingSamples != nullptr && framesHanded < playingFrameCount) {
+        const uint64_t left = playingFrameCount - framesHanded;
+        handed = left < wanted ? left : wanted;
+        SDL_memcpy(stream, playingSamples + framesHanded * musicChannels,
+                   static_cast<size_t>(handed * musicBytesPerFrame));
+    }
+    SDL_memset(stream + handed * musicBytesPerFrame, 0,
+               static_cast<size_t>(length - handed * musicBytesPerFrame));
+    if (playingSamples != nullptr) {
+        publishAnchor(framesHanded, handed, steadyNanoseconds());
+        framesHanded += handed;
+    }
+}
+
+bool openDevice() {
+    SDL_AudioSpec wanted;
+    SDL_zero(wanted);
+    wanted.freq = musicSampleRate;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = musicChannels;
+    wanted.samples = outputBufferFrames;
+    wanted.callback = fillOutput;
+    // No changes allowed: SDL converts to whatever the device wants.
+    device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    return device != 0;
+}
+
+}  // namespace
+
+bool openMusicOutput() {
+    if (device != 0) {
+        return true;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && openDevice()) {
+        return true;
+    }
+    // No sound device (a server, CI): the dummy driver keeps time without one.
+    SDL_AudioQuit();
+    return SDL_AudioInit("dummy") == 0 && openDevice();
+}
+
+void startMusicOutput() {
+    if (device != 0) {
+        SDL_PauseAudioDevice(device, 0);
+    }
+}
+
+void playOnMusicOutput(const int16_t* samples, uint64_t frameCount) {
+    if (device == 0) {
+        return;
+    }
+    SDL_LockAudioDevice(device);
+    playingSamples = samples;
+    playingFrameCount = frameCount;
+    framesHanded = 0;
+    anchorSet.store(false);
+    framesHeardReported.store(0);
+    SDL_UnlockAudioDevice(device);
+}
+
+uint64_t musicOutputFramesHeard() {
+    uint64_t frame = 0;
+    uint64_t frames = 0;
+    int64_t since = 0;
+    for (;;) {
+        const uint32_t before = anchorSequence.load();
+        if (before % 2 != 0) {
+            continue;
+        }
+        if (!anchorSet.load()) {
+            return framesHeardReported.load();
+        }
+        frame = anchorFrame.load();
+        frames = anchorFrames.load();
+        since = anchorNanoseconds.load();
+        if (anchorSequence.load() == before) {
+            break;
+        }
+    }
+    const int64_t elapsed = steadyNanoseconds() - since;
+    uint64_t played =
+        elapsed > 0 ? static_cast<uint64_t>(elapsed) * musicSampleRate / 1000000000u : 0;
+    if (played > frames) {
+        played = frames;
+    }
+    const uint64_t heard = frame + played;
+    uint64_t reported = framesHeardReported.load();
+    while (heard > reported && !framesHeardReported.compare_exchange_weak(reported, heard)) {
+    }
+    return heard > reported ? heard : reported;
+}
+
+const char* musicOutputDriver() {
+    return device != 0 ? SDL_GetCurrentAudioDriver() : nullptr;
+}

@@ -1,0 +1,119 @@
+// Implements platform/show_time.h, and timeSetEvent's timers while show time is on: instead of
+// a thread that sleeps, each timer keeps its next due moment in show time, and advanceShowTime
+// hands every call that falls due to the tick thread in order of due moment.
+#include "platform/show_time.h"
+
+#include <atomic>
+#include <cmath>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/timer/show_time_timers.h"
+
+namespace {
+
+constexpr double nanosecondsPerSecond = 1e9;
+
+std::atomic<bool> enabled{false};
+std::atomic<int64_t> nowNanoseconds{0};
+
+struct ShowTimer {
+    int64_t periodNanoseconds;
+    int64_t dueNanoseconds;
+    bool periodic;
+    bool finished;
+    std::function<void()> call;
+};
+
+// Touched only by the thread that creates timers and advances show time (the main thread).
+std::vector<ShowTimer> timers;
+
+// The tick thread: runs the call it is handed and says when it is done. The tick thread is never
+// joined; like the multimedia timer it ends with the process, so its state is never destroyed.
+struct TickThread {
+    std::mutex mutex;
+    std::condition_variable changed;
+    const std::function<void()>* pending = nullptr;
+    bool started = false;
+
+    void runForever() {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            changed.wait(lock, [this] { return pending != nullptr; });
+            const std::function<void()>* call = pending;
+            lock.unlock();
+            (*call)();
+            lock.lock();
+            pending = nullptr;
+            changed.notify_all();
+        }
+    }
+
+    void run(const std::function<void()>& call) {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (!started) {
+            std::thread([this] { runForever(); }).detach();
+            started = true;
+        }
+        pending = &call;
+        changed.notify_all();
+        changed.wait(lock, [this] { return pending == nullptr; });
+    }
+};
+
+TickThread& tickThread() {
+    static TickThread* thread = new TickThread;
+    return *thread;
+}
+
+// The timer due first; the earliest created among equals, so ticks keep a fixed order.
+ShowTimer* nextDue(int64_t until) {
+    ShowTimer* next = nullptr;
+    for (ShowTimer& timer : timers) {
+        if (!timer.finished && timer.dueNanoseconds <= until &&
+            (next == nullptr || timer.dueNanoseconds < next->dueNanoseconds)) {
+            next = &timer;
+        }
+    }
+    return next;
+}
+
+}  // namespace
+
+void enableShowTime() {
+    enabled = true;
+}
+
+bool showTimeEnabled() {
+    return enabled;
+}
+
+void advanceShowTime(double seconds) {
+    if (!(seconds > 0) || !std::isfinite(seconds)) {
+        return;
+    }
+    const int64_t target = nowNanoseconds + std::llround(seconds * nanosecondsPerSecond);
+    while (ShowTimer* timer = nextDue(target)) {
+        nowNanoseconds = timer->dueNanoseconds;
+        tickThread().run(timer->call);
+        timer->dueNanoseconds += timer->periodNanoseconds;
+        timer->finished = !timer->periodic;
+    }
+    nowNanoseconds = target;
+}
+
+double showTimeSeconds() {
+    return static_cast<double>(nowNanoseconds) / nanosecondsPerSecond;
+}
+
+int64_t showTimeNanoseconds() {
+    return nowNanoseconds;
+}
+
+void addShowTimeTimer(int64_t periodNanoseconds, bool periodic, std::function<void()> call) {
+    timers.push_back(
+        {periodNanoseconds, nowNanoseconds + periodNanoseconds, periodic, false, std::move(call)});
+}
