@@ -6,10 +6,10 @@
 #include "shell/relaxed_atomic.h"
 
 struct Star {
-    RelaxedAtomic<float> x;  // written by the tick, read by the frame
-    RelaxedAtomic<float> y;  // written by the tick, read by the frame
-    float z;                 // always 0, never read
-    float speed;             // set once at start-up
+    RelaxedAtomic<float> x;      // written by the tick, read by the frame
+    RelaxedAtomic<float> y;      // written by the tick, read by the frame
+    float z;                     // always 0, never read
+    float speed;                 // set once at start-up
     RelaxedAtomic<float> alpha;  // written by the tick, read by the frame
 };
 

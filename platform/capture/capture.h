@@ -8,9 +8,13 @@ struct CaptureSettings {
     std::string recordFile;  // .mp4, .mkv or .webm; empty when not recording a video
     std::string framesDir;   // numbered PNG frames instead; empty when not writing frames
     int framesPerSecond = 60;
-    int outputWidth = 640;   // the picture is the largest 4:3 size that fits, padded with black
+    int outputWidth = 640;  // the picture is the largest 4:3 size that fits, padded with black
     int outputHeight = 480;
 };
+
+// The size to render the show at for these settings: the largest 4:3 picture with even sides
+// that fits the output size; the capture centres it and pads the rest with black.
+void capturePictureSize(const CaptureSettings& settings, int* width, int* height);
 
 // Prepares the output and installs the frame sink. False after one error line on stderr.
 bool beginCapture(const CaptureSettings& settings);

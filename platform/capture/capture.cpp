@@ -1,0 +1,350 @@
+// The capture contract (platform/capture/capture.h) on POSIX systems: ffmpeg as a child process
+// for videos, libpng for frame folders.
+#include "platform/capture/capture.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <vector>
+
+#include "platform/capture/encoder_process.h"
+#include "platform/capture/frame_layout.h"
+#include "platform/capture/png_frames.h"
+#include "platform/capture/progress.h"
+#include "platform/capture/wav_file.h"
+#include "platform/headless/headless.h"
+#include "platform/music/mpeg_audio.h"
+
+namespace {
+
+const char* const dataFiles[] = {"davirize.avfs", "muzak.mp3"};
+
+enum class CaptureMode { none, video, frames };
+
+struct Capture {
+    CaptureSettings settings;
+    CaptureMode mode = CaptureMode::none;
+    EncoderProcess encoder;
+    std::string partialVideoPath;  // the video while it is written; renamed when complete
+    std::string soundPath;         // the decoded music, removed at the end
+    std::vector<uint8_t> frame;    // top-first RGBA of the output size
+    uint64_t framesDone = 0;
+    Progress progress;
+};
+
+Capture capture;
+
+void removeTemporaryFiles() {
+    if (!capture.partialVideoPath.empty()) {
+        std::remove(capture.partialVideoPath.c_str());
+        capture.partialVideoPath.clear();
+    }
+    if (!capture.soundPath.empty()) {
+        std::remove(capture.soundPath.c_str());
+        capture.soundPath.clear();
+    }
+}
+
+void reportError(const std::string& message) {
+    endProgressLine(capture.progress);
+    std::fprintf(stderr, "davirize: %s\n", message.c_str());
+    std::fflush(stderr);
+}
+
+// A frame that cannot be delivered ends the run at once: nothing later could make the output
+// whole, and the show would otherwise play on for its full length into nowhere. The tick thread
+// is still running, so leave without running static destructors under its feet.
+[[noreturn]] void failDuringShow(const std::string& message) {
+    if (capture.mode == CaptureMode::video) {
+        std::string encoderError;
+        finishEncoder(capture.encoder, encoderError);
+        reportError(message + (encoderError.empty() ? "" : ": ffmpeg says: " + encoderError));
+    } else {
+        reportError(message);
+    }
+    removeTemporaryFiles();
+    _exit(1);
+}
+
+void frameSink(const uint8_t* rgba, int width, int height, void*) {
+    placePicture(rgba, width, height, capture.settings.outputWidth, capture.settings.outputHeight,
+                 capture.frame);
+    if (capture.mode == CaptureMode::video) {
+        if (!writeToEncoder(capture.encoder, capture.frame.data(), capture.frame.size())) {
+            failDuringShow("cannot record " + capture.settings.recordFile +
+                           ": ffmpeg stopped taking frames");
+        }
+    } else {
+        const std::string path =
+            capture.settings.framesDir + "/" + frameFileName(capture.framesDone);
+        std::string error;
+        if (!writePngFrame(path, capture.frame.data(), capture.settings.outputWidth,
+                           capture.settings.outputHeight, error)) {
+            failDuringShow("cannot write " + path + ": " + error);
+        }
+    }
+    ++capture.framesDone;
+    updateProgress(capture.progress, capture.framesDone);
+}
+
+bool dataFilesPresent() {
+    for (const char* name : dataFiles) {
+        if (access(name, R_OK) != 0) {
+            char folder[4096];
+            const char* here = getcwd(folder, sizeof folder) ? folder : ".";
+            reportError(std::string("cannot record: ") + name + " is missing in " + here);
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string extensionOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    const size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
+        return std::string();
+    }
+    std::string extension = path.substr(dot + 1);
+    for (char& c : extension) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return extension;
+}
+
+// Codec options by container; empty when the container is not one we write.
+std::vector<std::string> codecArguments(const std::string& extension) {
+    if (extension == "mp4") {
+        return {"-c:v", "libx264", "-crf", "18",        "-pix_fmt",   "yuv420p", "-c:a",
+                "aac",  "-b:a",    "192k", "-movflags", "+faststart", "-f",      "mp4"};
+    }
+    if (extension == "mkv") {
+        return {"-c:v", "ffv1", "-pix_fmt", "bgr0", "-c:a", "flac", "-f", "matroska"};
+    }
+    if (extension == "webm") {
+        return {"-c:v",     "libvpx-vp9", "-crf", "31",      "-b:v", "0",    "-row-mt", "1",
+                "-pix_fmt", "yuv420p",    "-c:a", "libopus", "-b:a", "160k", "-f",      "webm"};
+    }
+    return {};
+}
+
+// Claims a fresh file beside the output, proving the folder writable before the show starts.
+bool claimPartialVideo(const std::string& outputPath) {
+    const size_t slash = outputPath.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : outputPath.substr(0, slash);
+    const std::string name = slash == std::string::npos ? outputPath : outputPath.substr(slash + 1);
+    capture.partialVideoPath =
+        folder + "/." + name + ".partial-" + std::to_string(static_cast<long>(getpid()));
+    const int fd = open(capture.partialVideoPath.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd < 0) {
+        const int reason = errno;
+        capture.partialVideoPath.clear();
+        reportError("cannot write " + outputPath + ": " + std::strerror(reason));
+        return false;
+    }
+    close(fd);
+    struct stat info;
+    if (stat(outputPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        reportError("cannot write " + outputPath + ": it is a folder");
+        removeTemporaryFiles();
+        return false;
+    }
+    return true;
+}
+
+bool writeSoundTrack() {
+    std::vector<int16_t> samples;
+    std::string reason;
+    if (!decodeMpegAudioFile("muzak.mp3", samples, reason)) {
+        reportError("cannot record: muzak.mp3 " + reason);
+        return false;
+    }
+    const char* folder = std::getenv("TMPDIR");
+    std::string pattern = std::string(folder && *folder ? folder : "/tmp") + "/davirize-XXXXXX.wav";
+    std::vector<char> path(pattern.begin(), pattern.end());
+    path.push_back('\0');
+    const int fd = mkstemps(path.data(), 4);
+    if (fd < 0) {
+        reportError("cannot record: no temporary file for the sound: " +
+                    std::string(std::strerror(errno)));
+        return false;
+    }
+    close(fd);
+    capture.soundPath = path.data();
+    std::string error;
+    if (!writeWavFile(capture.soundPath, samples, musicSampleRate, musicChannels, error)) {
+        reportError("cannot record: cannot write the sound to " + capture.soundPath + ": " + error);
+        removeTemporaryFiles();
+        return false;
+    }
+    return true;
+}
+
+bool beginVideo() {
+    const CaptureSettings& settings = capture.settings;
+    const std::vector<std::string> codec = codecArguments(extensionOf(settings.recordFile));
+    if (codec.empty()) {
+        reportError("cannot record " + settings.recordFile +
+                    ": the name must end in .mp4, .mkv or .webm");
+        return false;
+    }
+    if (settings.outputWidth % 2 != 0 || settings.outputHeight % 2 != 0) {
+        reportError("cannot record " + settings.recordFile + ": video sizes must be even, not " +
+                    std::to_string(settings.outputWidth) + "x" +
+                    std::to_string(settings.outputHeight));
+        return false;
+    }
+    const std::string ffmpeg = findProgram("ffmpeg");
+    if (ffmpeg.empty()) {
+        reportError("cannot record: the ffmpeg program is not installed (Debian package ffmpeg)");
+        return false;
+    }
+    if (!dataFilesPresent() || !claimPartialVideo(settings.recordFile) || !writeSoundTrack()) {
+        removeTemporaryFiles();
+        return false;
+    }
+
+    // Picture and sound both start at show time 0, where playback starts; -shortest ends the
+    // sound with the last frame. The bit-exact flags keep version strings and dates out of the
+    // file, so the same run gives the same bytes.
+    std::vector<std::string> arguments = {
+        ffmpeg,
+        "-hide_banner",
+        "-nostats",
+        "-loglevel",
+        "error",
+        "-y",
+        "-f",
+        "rawvideo",
+        "-pix_fmt",
+        "rgba",
+        "-video_size",
+        std::to_string(settings.outputWidth) + "x" + std::to_string(settings.outputHeight),
+        "-framerate",
+        std::to_string(settings.framesPerSecond),
+        "-i",
+        "pipe:3",
+        "-f",
+        "wav",
+        "-i",
+        capture.soundPath,
+        "-map",
+        "0:v:0",
+        "-map",
+        "1:a:0",
+        "-shortest",
+        "-map_metadata",
+        "-1",
+        "-fflags",
+        "+bitexact",
+        "-flags:v",
+        "+bitexact",
+        "-flags:a",
+        "+bitexact"};
+    arguments.insert(arguments.end(), codec.begin(), codec.end());
+    arguments.push_back(capture.partialVideoPath);
+
+    std::string error;
+    if (!startEncoder(arguments, capture.encoder, error)) {
+        reportError("cannot record: " + error);
+        removeTemporaryFiles();
+        return false;
+    }
+    return true;
+}
+
+bool beginFrames() {
+    const std::string& folder = capture.settings.framesDir;
+    if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
+        reportError("cannot write frames to " + folder + ": " + std::strerror(errno));
+        return false;
+    }
+    struct stat info;
+    if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        reportError("cannot write frames to " + folder + ": it is not a folder");
+        return false;
+    }
+    if (access(folder.c_str(), W_OK) != 0) {
+        reportError("cannot write frames to " + folder + ": " + std::strerror(errno));
+        return false;
+    }
+    return dataFilesPresent();
+}
+
+}  // namespace
+
+void capturePictureSize(const CaptureSettings& settings, int* width, int* height) {
+    const PictureSize size = pictureSizeFor(settings.outputWidth, settings.outputHeight);
+    *width = size.width;
+    *height = size.height;
+}
+
+bool beginCapture(const CaptureSettings& settings) {
+    capture.settings = settings;
+    if (settings.framesPerSecond < 1 || settings.outputWidth < 4 || settings.outputHeight < 3) {
+        reportError("cannot record: the frame rate and size must be positive");
+        return false;
+    }
+    if (!settings.recordFile.empty()) {
+        capture.mode = CaptureMode::video;
+        if (!beginVideo()) {
+            return false;
+        }
+    } else if (!settings.framesDir.empty()) {
+        capture.mode = CaptureMode::frames;
+        if (!beginFrames()) {
+            return false;
+        }
+    } else {
+        return true;
+    }
+    startProgress(capture.progress,
+                  capture.mode == CaptureMode::video ? settings.recordFile : settings.framesDir,
+                  settings.framesPerSecond);
+    setFrameSink(frameSink, nullptr);
+    return true;
+}
+
+bool finishCapture(bool showEndedByItself) {
+    if (capture.mode == CaptureMode::none) {
+        return true;
+    }
+    setFrameSink(nullptr, nullptr);
+    const CaptureSettings& settings = capture.settings;
+    bool complete = true;
+    if (capture.mode == CaptureMode::video) {
+        std::string error;
+        if (!finishEncoder(capture.encoder, error)) {
+            reportError("cannot record " + settings.recordFile + ": ffmpeg failed: " + error);
+            complete = false;
+        } else if (!showEndedByItself) {
+            reportError("the show was stopped before its end; " + settings.recordFile +
+                        " was not written");
+            complete = false;
+        } else if (std::rename(capture.partialVideoPath.c_str(), settings.recordFile.c_str()) !=
+                   0) {
+            reportError("cannot write " + settings.recordFile + ": " + std::strerror(errno));
+            complete = false;
+        } else {
+            capture.partialVideoPath.clear();
+        }
+        removeTemporaryFiles();
+    } else if (!showEndedByItself) {
+        reportError("the show was stopped before its end; " + std::to_string(capture.framesDone) +
+                    " frames are in " + settings.framesDir);
+        complete = false;
+    }
+    if (complete) {
+        finishProgress(capture.progress, capture.framesDone);
+    }
+    capture.mode = CaptureMode::none;
+    return complete;
+}
