@@ -1,0 +1,410 @@
+#include "assets/png.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "assets/decode_errors.h"
+#include "assets/inflate.h"
+#include "assets/png_input.h"
+
+PngWorkingState pngState;
+
+namespace {
+
+constexpr uint8_t pngSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
+
+constexpr uint32_t chunkType(const char (&letters)[5]) {
+    return uint32_t(uint8_t(letters[0])) << 24 | uint32_t(uint8_t(letters[1])) << 16 |
+           uint32_t(uint8_t(letters[2])) << 8 | uint32_t(uint8_t(letters[3]));
+}
+
+constexpr uint32_t chunkIHDR = chunkType("IHDR");
+constexpr uint32_t chunkIDAT = chunkType("IDAT");
+constexpr uint32_t chunkIEND = chunkType("IEND");
+constexpr uint32_t chunkPLTE = chunkType("PLTE");
+constexpr uint32_t chunktRNS = chunkType("tRNS");
+
+constexpr int filterNone = 0;
+constexpr int filterSub = 1;
+constexpr int filterUp = 2;
+constexpr int filterAverage = 3;
+constexpr int filterPaeth = 4;
+
+// The chunk-boundary test of readByte is hoisted into readLimit; this keeps the two in step.
+void setChunkEnd(int32_t length) {
+    PngWorkingState& s = pngState;
+    bool reachable = length >= 0 && size_t(length) <= size_t(s.inputEnd - s.cursor);
+    s.chunkEnd = reachable ? s.cursor + length : nullptr;
+    s.readLimit = reachable ? s.chunkEnd : s.inputEnd;
+}
+
+void clearChunkEnd() {
+    pngState.chunkEnd = nullptr;
+    pngState.readLimit = pngState.inputEnd;
+}
+
+// Reads and drops `length` bytes; running out of input sets inputDone as readByte would.
+void skipBytes(int32_t length) {
+    PngWorkingState& s = pngState;
+    if (length <= 0) {
+        return;
+    }
+    if (size_t(length) > size_t(s.inputEnd - s.cursor)) {
+        s.cursor = s.inputEnd;
+        s.inputDone = true;
+        return;
+    }
+    s.cursor += length;
+}
+
+bool readSignature() {
+    for (uint8_t expected : pngSignature) {
+        if (readByte() != expected) {
+            recordError(pngErrorSignature);
+            return false;
+        }
+    }
+    return true;
+}
+
+int bytesPerPixelOf(int colourType) {
+    switch (colourType) {
+        case 0:
+            return 1;  // greyscale
+        case 2:
+            return 3;  // RGB
+        case 3:
+            return 1;  // palette index
+        case 4:
+            return 2;  // greyscale and alpha
+        case 6:
+            return 4;  // RGBA
+        default:
+            return 0;
+    }
+}
+
+void readHeader() {
+    PngWorkingState& s = pngState;
+    // Width. Height.
+    s.width = int32_t(readBigEndian32());
+    s.height = int32_t(readBigEndian32());
+    // Bit depth: rows are laid out one byte per sample, so only 8 bits decode truly.
+    s.bitDepth = readByte();
+    if (s.bitDepth != 8) {
+        recordError(pngErrorUnsupportedHeader);
+    }
+    // Colour type.
+    s.colourType = readByte();
+    s.bytesPerPixel = bytesPerPixelOf(s.colourType);
+    if (s.bytesPerPixel == 0) {
+        recordError(pngErrorUnsupportedHeader);
+    }
+    // Compression method. Filter method. Interlace method.
+    for (int i = 0; i < 3; ++i) {
+        if (readByte() != 0) {
+            recordError(pngErrorUnsupportedHeader);
+        }
+    }
+    if (s.errorCount != 0) {
+        return;
+    }
+    // Room for height + 1 rows of a filter byte and width x bytesPerPixel samples, and for the
+    // image; sizes that do not fit in memory, or negative ones, are refused before allocating.
+    uint64_t rowBytes = uint64_t(uint32_t(s.width)) * uint64_t(s.bytesPerPixel) + 1;
+    uint64_t rawSize = rowBytes * (uint64_t(uint32_t(s.height)) + 1);
+    uint64_t imageSize = uint64_t(uint32_t(s.width)) * uint64_t(uint32_t(s.height)) * 4;
+    if (s.width < 0 || s.height < 0 || rawSize > SIZE_MAX ||
+        imageSize > SIZE_MAX - sizeof(DecodedImage)) {
+        recordError(pngErrorUnsupportedHeader);
+        return;
+    }
+    // A second header replaces the first one's buffer.
+    std::free(s.rawBuffer);
+    s.rawSize = size_t(rawSize);
+    s.rawBuffer = static_cast<uint8_t*>(std::malloc(s.rawSize));
+    if (!s.rawBuffer) {
+        recordError(pngErrorUnsupportedHeader);
+    }
+}
+
+// Once the input has run out every further byte is 0; only the first 256 entries can still
+// change, so the loops stop there instead of counting out a length of up to 2^31.
+void readPalette(int32_t length) {
+    PngWorkingState& s = pngState;
+    int32_t entries = length / 3;
+    for (int32_t i = 0; i < entries && !(s.inputDone && i >= 256); ++i) {
+        uint8_t red = uint8_t(readByte());
+        uint8_t green = uint8_t(readByte());
+        uint8_t blue = uint8_t(readByte());
+        if (i < 256) {
+            s.palette[i][0] = red;
+            s.palette[i][1] = green;
+            s.palette[i][2] = blue;
+            s.palette[i][3] = 255;
+        }
+    }
+}
+
+void readTransparency(int32_t length) {
+    PngWorkingState& s = pngState;
+    for (int32_t i = 0; i < length && !(s.inputDone && i >= 256); ++i) {
+        uint8_t alpha = uint8_t(readByte());
+        if (i < 256) {
+            s.palette[i][3] = alpha;
+        }
+    }
+}
+
+uint8_t paeth(int a, int b, int c) {
+    int pa = std::abs(b - c);
+    int pb = std::abs(a - c);
+    int pc = std::abs(a + b - 2 * c);
+    int nearest = pb <= pc ? b : c;
+    return uint8_t(pa <= pb && pa <= pc ? a : nearest);
+}
+
+// One row in place. `prior` is the unfiltered row above, or null for the first row, where b and
+// c are 0. The filter type is chosen per row, so the loops inside carry no branch on it.
+template <int bytesPerPixel>
+void unfilterRow(int filter, uint8_t* row, const uint8_t* prior, size_t length) {
+    constexpr size_t bpp = bytesPerPixel;
+    switch (filter) {
+        case filterSub:
+            for (size_t j = bpp; j < length; ++j) {
+                row[j] = uint8_t(row[j] + row[j - bpp]);
+            }
+            break;
+        case filterUp:
+            if (prior) {
+                for (size_t j = 0; j < length; ++j) {
+                    row[j] = uint8_t(row[j] + prior[j]);
+                }
+            }
+            break;
+        case filterAverage:
+            if (!prior) {
+                for (size_t j = bpp; j < length; ++j) {
+                    row[j] = uint8_t(row[j] + (row[j - bpp] >> 1));
+                }
+                break;
+            }
+            for (size_t j = 0; j < bpp && j < length; ++j) {
+                row[j] = uint8_t(row[j] + (prior[j] >> 1));
+            }
+            for (size_t j = bpp; j < length; ++j) {
+                row[j] = uint8_t(row[j] + ((unsigned(row[j - bpp]) + prior[j]) >> 1));
+            }
+            break;
+        case filterPaeth:
+            // With no row above, Paeth(a, 0, 0) is a: the filter acts like Sub.
+            if (!prior) {
+                unfilterRow<bytesPerPixel>(filterSub, row, prior, length);
+                break;
+            }
+            for (size_t j = 0; j < bpp && j < length; ++j) {
+                row[j] = uint8_t(row[j] + prior[j]);  // Paeth(0, b, 0) is b
+            }
+            for (size_t j = bpp; j < length; ++j) {
+                row[j] = uint8_t(row[j] + paeth(row[j - bpp], prior[j], prior[j - bpp]));
+            }
+            break;
+        default:  // None, and any unknown type
+            break;
+    }
+}
+
+template <int bytesPerPixel>
+void unfilterRows() {
+    PngWorkingState& s = pngState;
+    size_t sampleBytes = size_t(s.width) * bytesPerPixel;
+    size_t stride = sampleBytes + 1;
+    const uint8_t* prior = nullptr;
+    for (int32_t y = 0; y < s.height; ++y) {
+        uint8_t* row = s.rawBuffer + size_t(y) * stride;
+        unfilterRow<bytesPerPixel>(row[0], row + 1, prior, sampleBytes);
+        prior = row + 1;
+    }
+}
+
+void unfilterImage() {
+    switch (pngState.bytesPerPixel) {
+        case 1:
+            unfilterRows<1>();
+            break;
+        case 2:
+            unfilterRows<2>();
+            break;
+        case 3:
+            unfilterRows<3>();
+            break;
+        default:
+            unfilterRows<4>();
+            break;
+    }
+}
+
+void readImageData(int32_t length) {
+    PngWorkingState& s = pngState;
+    if (!s.rawBuffer) {
+        recordError(pngErrorNoImageData);  // IDAT before IHDR
+        return;
+    }
+    setChunkEnd(length);
+    inflateImageData(s.rawBuffer, s.rawBuffer + s.rawSize);
+    clearChunkEnd();
+    unfilterImage();
+}
+
+// The chunk loop; true once the first run of IDAT chunks has been decoded.
+bool readChunks() {
+    PngWorkingState& s = pngState;
+    bool imageDataRead = false;
+    s.inputDone = false;
+    while (!s.inputDone) {
+        if (s.errorCount != 0) {
+            return false;
+        }
+        int32_t length = int32_t(readBigEndian32());
+        uint32_t type = readBigEndian32();
+        if (type == chunkIHDR) {
+            readHeader();
+        } else if (type == chunkIDAT) {
+            readImageData(length);
+            imageDataRead = s.rawBuffer != nullptr;
+            s.inputDone = true;
+        } else if (type == chunkIEND) {
+            s.inputDone = true;
+        } else if (type == chunkPLTE) {
+            readPalette(length);
+        } else if (type == chunktRNS) {
+            readTransparency(length);
+        } else {
+            skipBytes(length);
+        }
+        readBigEndian32();  // CRC, not checked
+    }
+    if (!imageDataRead) {
+        recordError(pngErrorNoImageData);
+    }
+    return s.errorCount == 0;
+}
+
+// Stored rows run top to bottom; the image's rows run bottom to top.
+DecodedImage* convertToImage() {
+    PngWorkingState& s = pngState;
+    size_t width = size_t(s.width);
+    size_t stride = width * size_t(s.bytesPerPixel) + 1;
+    auto* image = static_cast<DecodedImage*>(
+        std::malloc(sizeof(DecodedImage) + width * size_t(s.height) * 4));
+    if (!image) {
+        return nullptr;
+    }
+    image->width = s.width;
+    image->height = s.height;
+    uint8_t* out = decodedPixels(image);
+    for (int32_t r = 0; r < s.height; ++r) {
+        const uint8_t* in = s.rawBuffer + size_t(s.height - 1 - r) * stride + 1;
+        switch (s.colourType) {
+            case 0:
+                for (size_t x = 0; x < width; ++x, out += 4) {
+                    out[0] = out[1] = out[2] = in[x];
+                    out[3] = 0;
+                }
+                break;
+            case 2:
+                for (size_t x = 0; x < width; ++x, out += 4, in += 3) {
+                    out[0] = in[0];
+                    out[1] = in[1];
+                    out[2] = in[2];
+                    out[3] = 0;
+                }
+                break;
+            case 3:
+                for (size_t x = 0; x < width; ++x, out += 4) {
+                    std::memcpy(out, s.palette[in[x]], 4);
+                }
+                break;
+            case 4:
+                for (size_t x = 0; x < width; ++x, out += 4, in += 2) {
+                    out[0] = out[1] = out[2] = in[0];
+                    out[3] = in[1];
+                }
+                break;
+            default:
+                std::memcpy(out, in, width * 4);
+                out += width * 4;
+                break;
+        }
+    }
+    return image;
+}
+
+void startDecode(const uint8_t* bytes, size_t size) {
+    PngWorkingState& s = pngState;
+    s.cursor = bytes;
+    s.inputEnd = bytes + size;
+    s.inputDone = false;
+    s.errorCount = 0;
+    s.rawBuffer = nullptr;
+    s.rawSize = 0;
+    clearChunkEnd();
+}
+
+void cleanUp() {
+    std::free(pngState.rawBuffer);
+    pngState.rawBuffer = nullptr;
+    releaseTables();
+}
+
+}  // namespace
+
+int readByteAtBoundary() {
+    PngWorkingState& s = pngState;
+    for (;;) {
+        if (s.cursor >= s.inputEnd) {
+            s.inputDone = true;
+            return 0;
+        }
+        if (s.cursor != s.chunkEnd) {
+            return *s.cursor++;
+        }
+        // The current IDAT chunk's data is used up: over its CRC and the next chunk's length and
+        // type (not compared) into the next chunk's data.
+        if (s.inputEnd - s.cursor < 12) {
+            s.inputDone = true;
+            return 0;
+        }
+        const uint8_t* length = s.cursor + 4;
+        s.cursor += 12;
+        setChunkEnd(int32_t(uint32_t(length[0]) << 24 | uint32_t(length[1]) << 16 |
+                            uint32_t(length[2]) << 8 | uint32_t(length[3])));
+    }
+}
+
+uint32_t readBigEndian32() {
+    uint32_t value = uint32_t(readByte()) << 24;
+    value |= uint32_t(readByte()) << 16;
+    value |= uint32_t(readByte()) << 8;
+    return value | uint32_t(readByte());
+}
+
+void recordError(int code) {
+    if (pngState.errorCount < pngMaxErrors) {
+        pngState.errors[pngState.errorCount++] = code;
+    }
+}
+
+DecodedImage* decodePng(const uint8_t* bytes, size_t size) {
+    startDecode(bytes, size);
+    DecodedImage* image = nullptr;
+    if (buildFixedTables() && readSignature() && readChunks()) {
+        image = convertToImage();
+    }
+    cleanUp();
+    return image;
+}
+
+void freeDecodedImage(DecodedImage* image) {
+    std::free(image);
+}
