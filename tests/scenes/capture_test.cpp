@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/capture/frame_layout.h"
+#include "platform/capture/progress.h"
+#include "platform/capture/wav_file.h"
+
+namespace {
+
+TEST(CaptureLayoutTest, PictureIsTheLargestEvenFourByThreeThatFits) {
+    struct Case {
+        int outputWidth, outputHeight, width, height;
+    };
+    const Case cases[] = {
+        {640, 480, 640, 480},
+        {1920, 1080, 1440, 1080},
+        {1080, 1920, 1080, 810},
+        {800, 800, 800, 600},
+        {642, 480, 640, 480},
+        {641, 481, 640, 480},
+        {1, 1, 4, 3},
+        {2000000000, 2000000000, 2000000000, 1500000000},
+    };
+    for (const Case& c : cases) {
+        const PictureSize size = pictureSizeFor(c.outputWidth, c.outputHeight);
+        EXPECT_EQ(size.width, c.width) << c.outputWidth << "x" << c.outputHeight;
+        EXPECT_EQ(size.height, c.height) << c.outputWidth << "x" << c.outputHeight;
+    }
+}
+
+// A 2 x 2 picture, bottom row first: its pixels are numbered 1..4 in the red byte.
+const uint8_t twoByTwo[] = {1, 0, 0, 255, 2, 0, 0, 255, 3, 0, 0, 255, 4, 0, 0, 255};
+
+TEST(CaptureLayoutTest, RowsComeOutTopFirst) {
+    std::vector<uint8_t> frame;
+    placePicture(twoByTwo, 2, 2, 2, 2, frame);
+    const std::vector<uint8_t> expected = {3, 0, 0, 255, 4, 0, 0, 255, 1, 0, 0, 255, 2, 0, 0, 255};
+    EXPECT_EQ(frame, expected);
+}
+
+TEST(CaptureLayoutTest, PictureIsCentredOnOpaqueBlack) {
+    std::vector<uint8_t> frame(7, 99);  // stale bytes from an earlier frame must not survive
+    placePicture(twoByTwo, 2, 2, 4, 2, frame);
+    ASSERT_EQ(frame.size(), 4u * 2 * 4);
+    const uint8_t black[] = {0, 0, 0, 255};
+    for (int pixel : {0, 3, 4, 7}) {
+        EXPECT_TRUE(std::equal(black, black + 4, &frame[static_cast<size_t>(pixel) * 4]))
+            << "pixel " << pixel;
+    }
+    EXPECT_EQ(frame[1 * 4], 3);
+    EXPECT_EQ(frame[2 * 4], 4);
+    EXPECT_EQ(frame[5 * 4], 1);
+    EXPECT_EQ(frame[6 * 4], 2);
+}
+
+TEST(CaptureLayoutTest, PictureLargerThanTheFrameIsCroppedNotOverrun) {
+    std::vector<uint8_t> frame;
+    placePicture(twoByTwo, 2, 2, 1, 1, frame);
+    EXPECT_EQ(frame.size(), 4u);
+    EXPECT_EQ(frame[0], 3);
+}
+
+TEST(CaptureProgressTest, BarShowsFramesShowSecondsAndSpeed) {
+    EXPECT_EQ(progressBarText(660, 50, 6.6),
+              "[###############...............] 660 frames, 13.2 s of the show, 2.00x real time");
+    EXPECT_EQ(progressBarText(5000, 50, 50.0).substr(0, 32), "[##############################]");
+}
+
+TEST(CaptureProgressTest, FinalLineSaysWhereTheRecordingWent) {
+    EXPECT_EQ(finalLineText("show.mp4", 1319, 50, 26.38),
+              "davirize: recorded show.mp4: 1319 frames at 50 fps (26.38 s of the show) in "
+              "26.4 s, 1.00x real time");
+}
+
+TEST(CaptureSoundTest, WavHeaderDescribesTheSamples) {
+    const std::string path = testing::TempDir() + "capture_test.wav";
+    std::string error;
+    ASSERT_TRUE(writeWavFile(path, {1, -2, 3, -4}, 44100, 2, error)) << error;
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                     std::istreambuf_iterator<char>());
+    std::remove(path.c_str());
+    ASSERT_EQ(bytes.size(), 44u + 8u);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
+    EXPECT_EQ(bytes[4], 44u);  // 36 + 8 data bytes
+    EXPECT_EQ(std::string(bytes.begin() + 8, bytes.begin() + 16), "WAVEfmt ");
+    EXPECT_EQ(bytes[22], 2u);                      // channels
+    EXPECT_EQ(bytes[24] | bytes[25] << 8, 44100);  // sample rate
+    EXPECT_EQ(bytes[40], 8u);                      // data bytes
+    EXPECT_EQ(bytes[44 + 2], 0xFEu);               // -2, little-endian
+    EXPECT_EQ(bytes[44 + 3], 0xFFu);
+}
+
+TEST(CaptureSoundTest, UnwritablePlaceIsAnErrorNotACrash) {
+    std::string error;
+    EXPECT_FALSE(writeWavFile("/nonexistent-folder/x.wav", {0, 0}, 44100, 2, error));
+    EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
