@@ -1,0 +1,156 @@
+// The text slides: intro, presentation, greetings, credits and the bouncing "RULE!".
+//
+// Where text sits on a slide follows from where the show puts the sprite. At depth 10 the view
+// between the meter's black bands spans y from -3.33 to 3.33, so an 8 x 8 slide centred at
+// y = 2 loses its top third under the upper band: its text lives between 36 % and 70 % of the
+// height. The lower slides (centre y = -1.5) show their upper 70 %, so their text sits high.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "tools/art/pictures.h"
+#include "tools/art/text.h"
+
+namespace {
+
+const Colour kWhite = rgb(255, 255, 255);
+const Colour kIce = rgb(120, 220, 255);
+const Colour kGold = rgb(255, 214, 90);
+const Colour kOrange = rgb(255, 120, 30);
+const Colour kPink = rgb(255, 110, 200);
+const Colour kLime = rgb(190, 255, 110);
+
+}  // namespace
+
+Canvas paintIntroSlide(int size, int index) {
+    Canvas canvas = makeCanvas(size);
+    int big = size * 72 / 512;
+    int small = size * 40 / 512;
+    switch (index) {
+        case 1:
+            paintTextLines(canvas,
+                           {{"PELIKANUS", Face::sansBold, big, kWhite, kIce},
+                            {"proudly presents", Face::sans, small, kGold, kOrange}},
+                           0.46f);
+            break;
+        case 2:
+            paintTextLines(canvas,
+                           {{"together with", Face::sans, small, kGold, kOrange},
+                            {"GWIZDOL", Face::sansBold, big, kWhite, kPink}},
+                           0.43f, 1.6f);
+            break;
+        case 3:
+            paintTextLines(canvas,
+                           {{"a small production", Face::sansBold, small, kWhite, kIce},
+                            {"for a big screen", Face::sansBold, small, kWhite, kIce}},
+                           0.45f, 1.4f);
+            break;
+        case 4:
+            paintTextLines(canvas,
+                           {{"28 seconds of", Face::sans, small, kGold, kOrange},
+                            {"TUNNEL VISION", Face::sansBold, size * 50 / 512, kWhite, kLime}},
+                           0.43f, 1.6f);
+            break;
+        default:
+            paintTextLines(
+                canvas,
+                {{".: Pelikanus (& Gwizdol)", Face::serifBold, size * 30 / 512, kGold, kOrange},
+                 {"Rule Da Davirize! :.", Face::serifBold, size * 44 / 512, kWhite, kPink}},
+                0.44f, 1.6f);
+            break;
+    }
+    return canvas;
+}
+
+Canvas paintPresentationSlide(int size, int index) {
+    static const char* const steps[4][2] = {
+        {"1. build a tunnel", "2. fly through it"},
+        {"3. add a star", "4. add 199 more"},
+        {"5. shout greetings", "6. roll the credits"},
+        {"7. ...", "8. RULE!"},
+    };
+    Canvas canvas = makeCanvas(size);
+    int heading = size * 30 / 512;
+    int item = size * 42 / 512;
+    const char* const* lines = steps[(index - 1) & 3];
+    paintTextLines(canvas,
+                   {{"THE PLAN", Face::monoBold, heading, kLime, rgb(60, 200, 80)},
+                    {lines[0], Face::sansBold, item, kWhite, kIce},
+                    {lines[1], Face::sansBold, item, kWhite, kIce}},
+                   0.40f, 1.45f);
+    return canvas;
+}
+
+Canvas paintGreetingsSlide(int size, int index) {
+    static const char* const names[4][3] = {
+        {"GREETINGS TO", "Kwadrat Kru", "Pixelowe Bractwo"},
+        {"Sinusoida Crew", "Bajtozaury", "Miedziana Banda"},
+        {"Plazma Patrol", "Wektorowy Klub", "Grupa Rastrowa"},
+        {"...and everyone", "at the party!", "Hi Mum!"},
+    };
+    Canvas canvas = makeCanvas(size);
+    int item = size * 44 / 512;
+    const char* const* lines = names[(index - 1) & 3];
+    bool heading = index == 1;
+    paintTextLines(canvas,
+                   {{lines[0], heading ? Face::monoBold : Face::sansBold, item,
+                     heading ? kLime : kWhite, heading ? rgb(60, 200, 80) : kGold},
+                    {lines[1], Face::sansBold, item, kWhite, kGold},
+                    {lines[2], Face::sansBold, item, kWhite, kGold}},
+                   0.13f, 1.35f);
+    return canvas;
+}
+
+// Credits cards are not keyed: each is a whole poster, laid over the white background.
+Canvas paintCreditsCard(int size, int index) {
+    static const char* const texts[5][3] = {
+        {"CODE", "Pelikanus", "C++ and a lot of tea"},
+        {"GRAPHICS", "Gwizdol", "painted by a program"},
+        {"MUSIC", "Pelikanus", "a tiny synth, 28 seconds"},
+        {"THANKS", "to you", "for watching"},
+        {"THE END", ".: Rule Da Davirize! :.", "see you next party"},
+    };
+    Canvas canvas = makeCanvas(size);
+    float s = static_cast<float>(size);
+    fillAll(canvas, verticalGradient(rgb(18, 16, 60), rgb(70, 18, 90), 0.0f, s));
+    fillRing(canvas, s * 0.5f, s * 0.5f, s * 0.62f, s * 0.005f, solid(rgb(90, 70, 160, 0.6f)));
+    fillRing(canvas, s * 0.5f, s * 0.5f, s * 0.48f, s * 0.004f, solid(rgb(90, 70, 160, 0.5f)));
+    fillShape(
+        canvas,
+        [=](float x, float y) {
+            return std::fabs(roundedBoxDistance(x, y, s * 0.5f, s * 0.5f, s * 0.46f, s * 0.46f,
+                                                s * 0.06f)) -
+                   s * 0.008f;
+        },
+        verticalGradient(kGold, kOrange, 0.0f, s), 0.0f, 0.0f, s, s);
+    const char* const* lines = texts[(index - 1) % 5];
+    float headingSize = index == 5 ? s * 0.16f : s * 0.14f;
+    float nameSize = index == 5 ? s * 0.068f : s * 0.1f;
+    paintTextLines(
+        canvas,
+        {{lines[0], Face::sansBold, static_cast<int>(headingSize), kGold, kOrange},
+         {lines[1], Face::sansBold, static_cast<int>(nameSize), kWhite, kIce},
+         {lines[2], Face::sans, size * 30 / 512, rgb(220, 210, 255), rgb(170, 160, 230)}},
+        0.40f, 1.5f, rgb(8, 6, 30));
+    return canvas;
+}
+
+Canvas paintRule(int size) {
+    Canvas canvas = makeCanvas(size);
+    float s = static_cast<float>(size);
+    int big = size * 150 / 512;
+    float baseline = s * 0.56f;
+    Mask mask = makeMask(size);
+    setTextCentred(mask, Face::sansBold, big, s * 0.5f, baseline, "RULE!");
+    // A rainbow across the letters, from magenta through orange to yellow, top to bottom.
+    Paint rainbow = [=](float, float y) {
+        float t = (y - (baseline - big * 0.75f)) / (big * 0.75f);
+        return t < 0.5f ? mix(rgb(255, 60, 200), kOrange, t * 2)
+                        : mix(kOrange, rgb(255, 240, 80), t * 2 - 1);
+    };
+    paintLettering(canvas, mask, {rainbow, rgb(20, 8, 50), 7, rgb(0, 0, 0), 10});
+    paintTextLines(canvas, {{"da davirize", Face::serifBold, size * 40 / 512, kWhite, kIce}},
+                   0.66f);
+    return canvas;
+}

@@ -1,0 +1,47 @@
+// Text set in the installed DejaVu fonts through FreeType, rendered into coverage masks.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/art/canvas.h"
+
+enum class Face { sans, sansBold, serifBold, monoBold };
+
+// Opens the fonts from the given folder; false (with one line on standard error) when one is
+// missing.
+bool openFonts(const std::string& fontFolder);
+void closeFonts();
+
+// Width in pixels of the text set at the given pixel size.
+float textWidth(Face face, int pixelSize, const std::string& text);
+// Adds the text's coverage to the mask, centred on centreX, its baseline at baselineY.
+void setTextCentred(Mask& mask, Face face, int pixelSize, float centreX, float baselineY,
+                    const std::string& text);
+// As above, starting at left.
+void setText(Mask& mask, Face face, int pixelSize, float left, float baselineY,
+             const std::string& text);
+
+// The usual slide lettering: a soft shadow, a dark outline, then the fill.
+struct Lettering {
+    Paint fill;
+    Colour outline;
+    int outlineRadius;
+    Colour shadow;
+    int shadowOffset;
+};
+
+void paintLettering(Canvas& canvas, const Mask& text, const Lettering& style);
+
+struct TextLine {
+    std::string text;
+    Face face;
+    int pixelSize;
+    Colour top;  // the fill runs from top to bottom of the capitals
+    Colour bottom;
+};
+
+// Sets the lines centred one under the other in the usual lettering: the first baseline at
+// firstBaseline (a fraction of the canvas height), each next one lower by its size x spacing.
+void paintTextLines(Canvas& canvas, const std::vector<TextLine>& lines, float firstBaseline,
+                    float spacing = 1.3f, Colour outline = rgb(12, 10, 40));
