@@ -18,6 +18,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Prefer static archives (libz.a over libz.dll.a), so nothing needs a DLL of ours beside the exe.
-set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
+# Static archives only, so nothing needs a DLL beside the exe: the Windows platform files would
+# otherwise let find_package(ZLIB) pick the import library libz.dll.a.
+set(ZLIB_USE_STATIC_LIBS ON)
+set(ZLIB_LIBRARY /usr/${DAVIRIZE_MINGW_TRIPLE}/lib/libz.a CACHE FILEPATH "zlib, static")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")

@@ -1,0 +1,147 @@
+// The music library's interface (platform/bass.h) on Windows: the file is decoded whole by the
+// system's MP3 codec (acm_decode), trimmed of the encoder's delay and padding so the byte
+// positions match those of the Linux back-end, brought to 16-bit stereo at 44.1 kHz, and played
+// through waveOut (wave_output). Position and level are taken from what is being heard; the level
+// is the Linux back-end's own arithmetic (platform/music/music_level.cpp), so the scenes move
+// alike on both systems.
+#include "platform/bass.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "platform/music/music_level.h"
+#include "platform/win32/acm_decode.h"
+#include "platform/win32/mp3_stream_info.h"
+#include "platform/win32/pcm_convert.h"
+#include "platform/win32/wave_output.h"
+
+namespace {
+
+// The decoded music. Made once on the main thread, then read by the tick until the process
+// ends: it is never released, so a tick that runs while the program exits still reads valid
+// memory.
+struct DecodedMusic {
+    const int16_t* samples;  // 16-bit stereo at 44.1 kHz
+    uint64_t frames;
+};
+
+constexpr HSTREAM MUSIC_STREAM = 1;  // the only stream there is
+std::atomic<const DecodedMusic*> music{nullptr};
+bool wantOutput = false;
+// The tick alone reads the position (its calls never overlap): the last one it was given.
+uint64_t lastPosition = 0;
+
+// The position never runs backwards, whatever the device reports.
+uint64_t heardPosition() {
+    const uint64_t position = waveOutputPosition();
+    if (position > lastPosition) {
+        lastPosition = position;
+    }
+    return lastPosition;
+}
+
+const DecodedMusic* musicFor(DWORD handle) {
+    return handle == MUSIC_STREAM ? music.load() : nullptr;
+}
+
+bool readWholeFile(const char* name, DWORD offset, DWORD length, std::vector<uint8_t>* bytes) {
+    std::FILE* file = std::fopen(name, "rb");
+    if (file == nullptr) {
+        return false;
+    }
+    bool ok = std::fseek(file, long(offset), SEEK_SET) == 0;
+    uint8_t buffer[65536];
+    while (ok) {
+        const size_t got = std::fread(buffer, 1, sizeof buffer, file);
+        bytes->insert(bytes->end(), buffer, buffer + got);
+        if (got < sizeof buffer) {
+            ok = std::ferror(file) == 0;
+            break;
+        }
+    }
+    std::fclose(file);
+    if (ok && length != 0 && bytes->size() > length) {
+        bytes->resize(length);
+    }
+    return ok;
+}
+
+HSTREAM failStream(const char* name, const char* reason) {
+    std::fprintf(stderr, "%s: %s\n", name, reason);
+    return 0;
+}
+
+}  // namespace
+
+BOOL BASS_Init(int device, DWORD frequency, DWORD flags, HWND window, const void* deviceId) {
+    // Device 0 is the library's "no sound"; any other number is the system's default output.
+    wantOutput = device != 0;
+    openWaveOutput(wantOutput);
+    return TRUE;
+}
+
+HSTREAM BASS_StreamCreateFile(BOOL fromMemory, const void* file, DWORD offset, DWORD length,
+                              DWORD flags) {
+    const char* name = fromMemory ? "music in memory" : static_cast<const char*>(file);
+    if (file == nullptr) {
+        return failStream("music", "no file given");
+    }
+    std::vector<uint8_t> bytes;
+    if (fromMemory) {
+        const uint8_t* start = static_cast<const uint8_t*>(file) + offset;
+        bytes.assign(start, start + length);
+    } else if (!readWholeFile(name, offset, length, &bytes)) {
+        return failStream(name, "cannot be read");
+    }
+
+    Mp3StreamInfo info;
+    if (!readMp3StreamInfo(bytes.data(), bytes.size(), &info)) {
+        return failStream(name, "holds no MPEG Layer III frames");
+    }
+    std::vector<int16_t> pcm;
+    const char* reason = "";
+    if (!decodeMp3WithAcm(bytes.data(), info, &pcm, &reason)) {
+        return failStream(name, reason);
+    }
+    const PcmTrim trim = gaplessTrim(info, pcm.size() / info.channels);
+    std::vector<int16_t> stereo = toPlaybackFormat(pcm.data() + trim.skipFrames * info.channels,
+                                                   trim.keepFrames, info.channels, info.sampleRate);
+    if (stereo.empty()) {
+        return failStream(name, "decodes to no sound");
+    }
+
+    int16_t* samples = new int16_t[stereo.size()];
+    std::memcpy(samples, stereo.data(), stereo.size() * sizeof(int16_t));
+    music.store(new DecodedMusic{samples, stereo.size() / 2});
+    return MUSIC_STREAM;
+}
+
+BOOL BASS_Start() {
+    return TRUE;
+}
+
+BOOL BASS_StreamPlay(HSTREAM stream, BOOL flush, DWORD flags) {
+    const DecodedMusic* decoded = musicFor(stream);
+    if (decoded == nullptr) {
+        return FALSE;
+    }
+    playWaveOutput(decoded->samples, decoded->frames * 4);
+    return TRUE;
+}
+
+QWORD BASS_ChannelGetPosition(DWORD channel) {
+    if (musicFor(channel) == nullptr) {
+        return BASS_POSITION_ERROR;
+    }
+    return heardPosition();
+}
+
+DWORD BASS_ChannelGetLevel(DWORD channel) {
+    const DecodedMusic* decoded = musicFor(channel);
+    if (decoded == nullptr) {
+        return BASS_ERROR_VALUE;
+    }
+    return peakLevelWord(decoded->samples, decoded->frames, heardPosition());
+}

@@ -1,0 +1,107 @@
+// waveOut playback and the silent clock (see wave_output.h).
+#include "platform/win32/wave_output.h"
+
+#include <windows.h>
+#include <mmsystem.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+
+namespace {
+
+constexpr uint64_t BYTES_PER_SECOND = 44100 * 4;
+
+// Written on the main thread before the tick runs, read by the tick: atomics, so no order
+// between the threads is assumed beyond that of each value.
+std::atomic<HWAVEOUT> device{nullptr};
+std::atomic<bool> playing{false};
+std::atomic<uint64_t> playedBytes{0};
+std::atomic<int64_t> clockStartTicks{0};  // steady_clock ticks when the silent clock started
+
+// The one header of the whole sound, handed to the device until the process ends.
+WAVEHDR soundHeader;
+
+uint64_t silentClockPosition() {
+    const int64_t now = std::chrono::steady_clock::now().time_since_epoch().count();
+    const auto elapsed = std::chrono::steady_clock::duration(now - clockStartTicks.load());
+    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count();
+    if (micros <= 0) {
+        return 0;
+    }
+    // Whole frames only, as a device would count them.
+    return uint64_t(micros) * BYTES_PER_SECOND / 1000000 / 4 * 4;
+}
+
+uint64_t devicePosition(HWAVEOUT out) {
+    MMTIME time;
+    std::memset(&time, 0, sizeof time);
+    time.wType = TIME_BYTES;
+    if (waveOutGetPosition(out, &time, sizeof time) != MMSYSERR_NOERROR) {
+        return 0;
+    }
+    switch (time.wType) {
+        case TIME_BYTES:
+            return time.u.cb;
+        case TIME_SAMPLES:
+            return uint64_t(time.u.sample) * 4;
+        case TIME_MS:
+            return uint64_t(time.u.ms) * BYTES_PER_SECOND / 1000 / 4 * 4;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+bool openWaveOutput(bool wantDevice) {
+    if (!wantDevice || device.load() != nullptr) {
+        return device.load() != nullptr;
+    }
+    WAVEFORMATEX format;
+    std::memset(&format, 0, sizeof format);
+    format.wFormatTag = WAVE_FORMAT_PCM;
+    format.nChannels = 2;
+    format.nSamplesPerSec = 44100;
+    format.wBitsPerSample = 16;
+    format.nBlockAlign = 4;
+    format.nAvgBytesPerSec = BYTES_PER_SECOND;
+    HWAVEOUT out = nullptr;
+    if (waveOutOpen(&out, WAVE_MAPPER, &format, 0, 0, CALLBACK_NULL) != MMSYSERR_NOERROR) {
+        return false;
+    }
+    device.store(out);
+    return true;
+}
+
+void playWaveOutput(const int16_t* samples, uint64_t bytes) {
+    if (playing.load()) {
+        return;
+    }
+    playedBytes.store(bytes);
+    HWAVEOUT out = device.load();
+    bool onDevice = false;
+    if (out != nullptr && bytes > 0 && bytes <= 0xFFFFFFFFu) {
+        std::memset(&soundHeader, 0, sizeof soundHeader);
+        soundHeader.lpData = reinterpret_cast<LPSTR>(const_cast<int16_t*>(samples));
+        soundHeader.dwBufferLength = DWORD(bytes);
+        onDevice =
+            waveOutPrepareHeader(out, &soundHeader, sizeof soundHeader) == MMSYSERR_NOERROR &&
+            waveOutWrite(out, &soundHeader, sizeof soundHeader) == MMSYSERR_NOERROR;
+    }
+    if (!onDevice) {
+        device.store(nullptr);
+        clockStartTicks.store(std::chrono::steady_clock::now().time_since_epoch().count());
+    }
+    playing.store(true);
+}
+
+uint64_t waveOutputPosition() {
+    if (!playing.load()) {
+        return 0;
+    }
+    HWAVEOUT out = device.load();
+    const uint64_t position = out != nullptr ? devicePosition(out) : silentClockPosition();
+    const uint64_t length = playedBytes.load();
+    return position < length ? position : length;
+}
