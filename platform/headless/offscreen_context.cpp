@@ -141,13 +141,23 @@ int offscreenHeight() {
     return framebufferHeight;
 }
 
+void* offscreenProcAddress(const char* name) {
+    return reinterpret_cast<void*>(eglGetProcAddress(name));
+}
+
 std::vector<uint8_t> readOffscreenRgba() {
+    std::vector<uint8_t> pixels;
+    readOffscreenRgbaInto(pixels);
+    return pixels;
+}
+
+void readOffscreenRgbaInto(std::vector<uint8_t>& pixels) {
     if (context == EGL_NO_CONTEXT || framebufferWidth == 0 || eglGetCurrentContext() != context) {
-        return {};
+        pixels.clear();
+        return;
     }
-    std::vector<uint8_t> pixels(static_cast<size_t>(framebufferWidth) * framebufferHeight * 4);
+    pixels.resize(static_cast<size_t>(framebufferWidth) * framebufferHeight * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, framebufferWidth, framebufferHeight, GL_RGBA, GL_UNSIGNED_BYTE,
                  pixels.data());
-    return pixels;
 }

@@ -19,5 +19,10 @@ void releaseOffscreenContext();
 int offscreenWidth();
 int offscreenHeight();
 
+// The address of an OpenGL function of the offscreen context; null when it has none.
+void* offscreenProcAddress(const char* name);
+
 // Reads the bound framebuffer back: RGBA, bottom row first. Empty when there is no context.
 std::vector<uint8_t> readOffscreenRgba();
+// The same into a buffer kept by the caller, so a stream of frames reuses one allocation.
+void readOffscreenRgbaInto(std::vector<uint8_t>& pixels);

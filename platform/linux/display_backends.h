@@ -1,0 +1,36 @@
+// The two Linux displays behind platform/win32.h's window, device-context and WGL functions:
+// platform/sdl/ (a desktop window) and platform/headless/ (EGL, no window system). The functions
+// of platform/linux/display_dispatch.cpp pick one for the whole run: headless once main() has
+// called useHeadlessDisplay, the desktop otherwise.
+#pragma once
+
+#include "platform/win32.h"
+
+#define DAVIRIZE_DISPLAY_FUNCTIONS                                                          \
+    int messageBox(LPCSTR text, LPCSTR caption, UINT type);                                 \
+    LONG changeDisplaySettings(DEVMODEA* mode, DWORD flags);                                \
+    HWND createWindow(LPCSTR title, DWORD style, int width, int height, WNDPROC procedure); \
+    BOOL destroyWindow(HWND window);                                                        \
+    BOOL showWindow(HWND window);                                                           \
+    BOOL setForegroundWindow(HWND window);                                                  \
+    int showCursor(BOOL show);                                                              \
+    HDC getDC(HWND window);                                                                 \
+    int releaseDC(HWND window, HDC dc);                                                     \
+    BOOL setPixelFormat(HDC dc, int format);                                                \
+    BOOL swapBuffers(HDC dc);                                                               \
+    HGLRC createContext(HDC dc);                                                            \
+    BOOL makeCurrent(HDC dc, HGLRC context);                                                \
+    BOOL deleteContext(HGLRC context);                                                      \
+    PROC getProcAddress(LPCSTR name);                                                       \
+    /* Turns the display's pending input into window messages; called by PeekMessageA. */   \
+    void pollEvents();
+
+namespace sdl_display {
+DAVIRIZE_DISPLAY_FUNCTIONS
+}
+
+namespace headless_display {
+DAVIRIZE_DISPLAY_FUNCTIONS
+}
+
+#undef DAVIRIZE_DISPLAY_FUNCTIONS

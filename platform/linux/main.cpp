@@ -1,0 +1,107 @@
+// The Linux entry point: reads the options, chooses the desktop or the headless display, and
+// runs the show's WinMain, inside a capture when the run is headless.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/capture/capture.h"
+#include "platform/headless/headless.h"
+#include "platform/linux/desktop.h"
+#include "platform/linux/options.h"
+#include "platform/show_time.h"
+#include "platform/win32.h"
+#include "shell/main_loop.h"
+
+namespace {
+
+const char startQuestion[] = "Masz monitor?";
+const char defaultRecording[] = "davirize.mp4";
+
+bool displayAvailable() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 != nullptr && x11[0] != '\0') || (wayland != nullptr && wayland[0] != '\0');
+}
+
+// An interrupt ends a headless run the way the show's end does, so the capture is closed (and a
+// partial file removed) instead of being cut off.
+void endHeadlessRun(int) {
+    quitRequested = 1;
+}
+
+std::string outputName(const CaptureSettings& settings) {
+    return settings.recordFile.empty() ? settings.framesDir + "/" : settings.recordFile;
+}
+
+int runHeadless(const ProgramOptions& options, bool displayMissing) {
+    CaptureSettings settings;
+    settings.recordFile = options.recordFile;
+    settings.framesDir = options.framesDir;
+    if (settings.recordFile.empty() && settings.framesDir.empty()) {
+        settings.recordFile = defaultRecording;
+    }
+    settings.framesPerSecond = options.framesPerSecond;
+    settings.outputWidth = options.width;
+    settings.outputHeight = options.height;
+    int clientWidth = 0;
+    int clientHeight = 0;
+    largestFourByThree(options.width, options.height, &clientWidth, &clientHeight);
+
+    std::fprintf(
+        stderr, "davirize: %s: rendering headless at %d x %d, %d frames per second, into %s\n",
+        displayMissing ? "no display (DISPLAY and WAYLAND_DISPLAY are unset)" : "capture requested",
+        clientWidth, clientHeight, options.framesPerSecond, outputName(settings).c_str());
+
+    enableShowTime();
+    useHeadlessDisplay(clientWidth, clientHeight, options.framesPerSecond);
+    // Nobody is there to look at a fullscreen: the show gets its window.
+    answerMessageBoxInAdvance(startQuestion, IDNO);
+    if (!beginCapture(settings)) {
+        return 1;
+    }
+    std::signal(SIGINT, endHeadlessRun);
+    std::signal(SIGTERM, endHeadlessRun);
+
+    char commandLine[] = "";
+    const int exitCode = WinMain(GetModuleHandleA(nullptr), nullptr, commandLine, SW_SHOW);
+    // Headless there is no Escape and no close box: only the show's own end stops the loop,
+    // or an interrupt, which finishes like one but leaves the capture incomplete.
+    const bool endedByItself = quitRequested != 0;
+    if (!finishCapture(endedByItself)) {
+        return 1;
+    }
+    std::fprintf(stderr, "davirize: %llu frames written to %s\n",
+                 static_cast<unsigned long long>(headlessFramesSwapped()),
+                 outputName(settings).c_str());
+    return exitCode;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ProgramOptions options;
+    std::string error;
+    if (!parseOptions(argc, argv, &options, &error)) {
+        std::fprintf(stderr, "davirize: %s\n%s", error.c_str(), usageText());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(usageText(), stdout);
+        return 0;
+    }
+
+    const bool captureRequested = !options.recordFile.empty() || !options.framesDir.empty();
+    const bool displayMissing = !displayAvailable();
+    if (captureRequested || displayMissing) {
+        return runHeadless(options, displayMissing);
+    }
+
+    if (options.startAnswer == ProgramOptions::StartAnswer::Window) {
+        answerMessageBoxInAdvance(startQuestion, IDNO);
+    } else if (options.startAnswer == ProgramOptions::StartAnswer::Fullscreen) {
+        answerMessageBoxInAdvance(startQuestion, IDYES);
+    }
+    char commandLine[] = "";
+    return WinMain(GetModuleHandleA(nullptr), nullptr, commandLine, SW_SHOW);
+}

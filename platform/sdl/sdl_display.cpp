@@ -1,0 +1,547 @@
+// Implements the display functions of platform/linux/display_backends.h on the desktop with SDL2:
+// message boxes, a window with an OpenGL compatibility context, desktop fullscreen rendered into a
+// framebuffer object and shown centred with black bars, window events as Win32 messages, and a
+// SwapBuffers that never runs faster than the display.
+#include <SDL.h>
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "platform/linux/desktop.h"
+#include "platform/linux/display_backends.h"
+#include "platform/sdl/virtual_keys.h"
+
+#if __has_include("resources/icon_rgba.h")
+#include "resources/icon_rgba.h"
+#define DAVIRIZE_HAS_ICON 1
+#endif
+
+namespace {
+
+// The framebuffer object of a fullscreen window: the show draws into it at the largest 4:3 size
+// that fits the screen, and SwapBuffers copies it to the middle of the screen.
+struct FullscreenFramebuffer {
+    GLuint framebuffer = 0;
+    GLuint colour = 0;
+    GLuint depth = 0;
+    int width = 0;
+    int height = 0;
+};
+
+struct SdlWindow {
+    SDL_Window* window = nullptr;
+    bool fullscreenDesktop = false;
+    bool deviceContextTaken = false;
+    bool pixelFormatSet = false;
+    bool minimised = false;
+    int clientWidth = 0;  // as told to the show
+    int clientHeight = 0;
+    FullscreenFramebuffer target;
+    std::chrono::steady_clock::time_point lastSwap;
+};
+
+struct SdlContext {
+    SDL_GLContext context = nullptr;
+    SdlWindow* window = nullptr;
+};
+
+struct FramebufferFunctions {
+    PFNGLGENFRAMEBUFFERSPROC genFramebuffers = nullptr;
+    PFNGLDELETEFRAMEBUFFERSPROC deleteFramebuffers = nullptr;
+    PFNGLBINDFRAMEBUFFERPROC bindFramebuffer = nullptr;
+    PFNGLFRAMEBUFFERRENDERBUFFERPROC framebufferRenderbuffer = nullptr;
+    PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus = nullptr;
+    PFNGLGENRENDERBUFFERSPROC genRenderbuffers = nullptr;
+    PFNGLDELETERENDERBUFFERSPROC deleteRenderbuffers = nullptr;
+    PFNGLBINDRENDERBUFFERPROC bindRenderbuffer = nullptr;
+    PFNGLRENDERBUFFERSTORAGEPROC renderbufferStorage = nullptr;
+    PFNGLBLITFRAMEBUFFERPROC blitFramebuffer = nullptr;
+    PFNGLCLEARBUFFERFVPROC clearBufferfv = nullptr;
+};
+
+const char windowDataKey[] = "davirize";
+bool videoReady = false;
+bool videoFailed = false;
+bool desktopFullscreenRequested = false;
+int cursorCount = 0;
+FramebufferFunctions fbo;
+bool fboLoaded = false;
+
+SdlWindow* windowOf(HWND window) {
+    return reinterpret_cast<SdlWindow*>(window);
+}
+SdlWindow* windowOf(HDC dc) {
+    return reinterpret_cast<SdlWindow*>(dc);
+}
+HWND handleOf(SdlWindow* window) {
+    return reinterpret_cast<HWND>(window);
+}
+
+bool ensureVideo() {
+    if (videoReady || videoFailed) {
+        return videoReady;
+    }
+    // Closing the window is the show's business (WM_CLOSE), not a reason for SDL to quit.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "davirize: no desktop display: %s\n", SDL_GetError());
+        videoFailed = true;
+        return false;
+    }
+    videoReady = true;
+    return true;
+}
+
+template <typename T>
+bool loadFunction(T& function, const char* name) {
+    function = reinterpret_cast<T>(SDL_GL_GetProcAddress(name));
+    return function != nullptr;
+}
+
+void postClientSize(SdlWindow* window);
+
+bool loadFramebufferFunctions() {
+    if (!fboLoaded) {
+        fboLoaded = loadFunction(fbo.genFramebuffers, "glGenFramebuffers") &&
+                    loadFunction(fbo.deleteFramebuffers, "glDeleteFramebuffers") &&
+                    loadFunction(fbo.bindFramebuffer, "glBindFramebuffer") &&
+                    loadFunction(fbo.framebufferRenderbuffer, "glFramebufferRenderbuffer") &&
+                    loadFunction(fbo.checkFramebufferStatus, "glCheckFramebufferStatus") &&
+                    loadFunction(fbo.genRenderbuffers, "glGenRenderbuffers") &&
+                    loadFunction(fbo.deleteRenderbuffers, "glDeleteRenderbuffers") &&
+                    loadFunction(fbo.bindRenderbuffer, "glBindRenderbuffer") &&
+                    loadFunction(fbo.renderbufferStorage, "glRenderbufferStorage") &&
+                    loadFunction(fbo.blitFramebuffer, "glBlitFramebuffer") &&
+                    loadFunction(fbo.clearBufferfv, "glClearBufferfv");
+    }
+    return fboLoaded;
+}
+
+// The size the show draws at: the drawable (pixels, so high-DPI screens stay sharp), or in
+// fullscreen the largest 4:3 part of it.
+void measureClient(SdlWindow* window) {
+    int width = 0;
+    int height = 0;
+    SDL_GL_GetDrawableSize(window->window, &width, &height);
+    if (window->fullscreenDesktop) {
+        largestFourByThree(width, height, &width, &height);
+    }
+    window->clientWidth = width;
+    window->clientHeight = height;
+}
+
+void releaseFullscreenFramebuffer(SdlWindow* window);
+
+// Needs the window's context current. Without framebuffer objects the show draws straight to the
+// screen, told the whole screen's size.
+void sizeFullscreenFramebuffer(SdlWindow* window) {
+    FullscreenFramebuffer& target = window->target;
+    if (!window->fullscreenDesktop || window->clientWidth <= 0 || window->clientHeight <= 0) {
+        return;
+    }
+    bool complete = loadFramebufferFunctions();
+    if (complete && target.framebuffer == 0) {
+        fbo.genFramebuffers(1, &target.framebuffer);
+        fbo.genRenderbuffers(1, &target.colour);
+        fbo.genRenderbuffers(1, &target.depth);
+    }
+    if (complete) {
+        fbo.bindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+        if (target.width == window->clientWidth && target.height == window->clientHeight) {
+            return;
+        }
+        fbo.bindRenderbuffer(GL_RENDERBUFFER, target.colour);
+        fbo.renderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, window->clientWidth,
+                                window->clientHeight);
+        fbo.bindRenderbuffer(GL_RENDERBUFFER, target.depth);
+        fbo.renderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, window->clientWidth,
+                                window->clientHeight);
+        fbo.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                    target.colour);
+        fbo.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                    target.depth);
+        complete = fbo.checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    if (complete) {
+        target.width = window->clientWidth;
+        target.height = window->clientHeight;
+        return;
+    }
+    releaseFullscreenFramebuffer(window);
+    window->fullscreenDesktop = false;
+    measureClient(window);
+    postClientSize(window);
+}
+
+void releaseFullscreenFramebuffer(SdlWindow* window) {
+    FullscreenFramebuffer& target = window->target;
+    if (target.framebuffer != 0) {
+        fbo.bindFramebuffer(GL_FRAMEBUFFER, 0);
+        fbo.deleteFramebuffers(1, &target.framebuffer);
+        fbo.deleteRenderbuffers(1, &target.colour);
+        fbo.deleteRenderbuffers(1, &target.depth);
+        target = FullscreenFramebuffer();
+    }
+}
+
+// Black bars around the picture, the picture in the middle, then back to drawing into it.
+void presentFullscreenFramebuffer(SdlWindow* window) {
+    const FullscreenFramebuffer& target = window->target;
+    int screenWidth = 0;
+    int screenHeight = 0;
+    SDL_GL_GetDrawableSize(window->window, &screenWidth, &screenHeight);
+    const int left = (screenWidth - target.width) / 2;
+    const int bottom = (screenHeight - target.height) / 2;
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    fbo.bindFramebuffer(GL_READ_FRAMEBUFFER, target.framebuffer);
+    fbo.bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    const GLfloat black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    fbo.clearBufferfv(GL_COLOR, 0, black);
+    fbo.blitFramebuffer(0, 0, target.width, target.height, left, bottom, left + target.width,
+                        bottom + target.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    SDL_GL_SwapWindow(window->window);
+    fbo.bindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    if (scissor) {
+        glEnable(GL_SCISSOR_TEST);
+    }
+}
+
+// Where the driver ignores or refuses vsync, sleeping keeps the loop from taking a whole core
+// from the tick and the music on a two-core machine. The margin keeps a real vsync from being
+// slowed down to every second refresh.
+void paceToRefreshRate(SdlWindow* window) {
+    SDL_DisplayMode mode;
+    int refreshRate = 60;
+    if (SDL_GetWindowDisplayMode(window->window, &mode) == 0 && mode.refresh_rate > 0) {
+        refreshRate = mode.refresh_rate;
+    }
+    const auto shortest = std::chrono::microseconds(950000 / refreshRate);
+    const auto elapsed = std::chrono::steady_clock::now() - window->lastSwap;
+    if (elapsed < shortest) {
+        std::this_thread::sleep_for(shortest - elapsed);
+    }
+}
+
+void setProgramIcon(SDL_Window* window) {
+#ifdef DAVIRIZE_HAS_ICON
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<unsigned char*>(iconRgba48), 48, 48, 32, 48 * 4, SDL_PIXELFORMAT_RGBA32);
+    if (icon != nullptr) {
+        SDL_SetWindowIcon(window, icon);
+        SDL_FreeSurface(icon);
+    }
+#endif
+}
+
+SdlWindow* windowFromEvent(Uint32 windowId) {
+    SDL_Window* window = SDL_GetWindowFromID(windowId);
+    if (window == nullptr) {
+        return nullptr;
+    }
+    return static_cast<SdlWindow*>(SDL_GetWindowData(window, windowDataKey));
+}
+
+void postClientSize(SdlWindow* window) {
+    postWindowMessage(handleOf(window), WM_SIZE, SIZE_RESTORED,
+                      MAKELPARAM(window->clientWidth, window->clientHeight));
+}
+
+void translateWindowEvent(const SDL_WindowEvent& event) {
+    SdlWindow* window = windowFromEvent(event.windowID);
+    if (window == nullptr) {
+        return;
+    }
+    const HWND handle = handleOf(window);
+    switch (event.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            // The close box is the system menu's close command.
+            postWindowMessage(handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            window->minimised = true;
+            postWindowMessage(handle, WM_SIZE, SIZE_MINIMIZED, 0);
+            postWindowMessage(handle, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 1), 0);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            if (window->minimised) {
+                window->minimised = false;
+                postClientSize(window);
+                postWindowMessage(handle, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), 0);
+            }
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            postWindowMessage(handle, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, window->minimised), 0);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            postWindowMessage(handle, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, window->minimised), 0);
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            const int oldWidth = window->clientWidth;
+            const int oldHeight = window->clientHeight;
+            measureClient(window);
+            if (window->target.framebuffer != 0 && SDL_GL_GetCurrentWindow() == window->window) {
+                sizeFullscreenFramebuffer(window);
+            }
+            if (!window->minimised &&
+                (window->clientWidth != oldWidth || window->clientHeight != oldHeight)) {
+                postClientSize(window);
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+namespace sdl_display {
+
+int messageBox(LPCSTR text, LPCSTR caption, UINT type) {
+    const bool yesNo = (type & 0xF) == MB_YESNO;
+    Uint32 flags = SDL_MESSAGEBOX_INFORMATION;
+    if ((type & 0xF0) == MB_ICONSTOP) {
+        flags = SDL_MESSAGEBOX_ERROR;
+    } else if ((type & 0xF0) == MB_ICONEXCLAMATION) {
+        flags = SDL_MESSAGEBOX_WARNING;
+    }
+    const SDL_MessageBoxButtonData yesNoButtons[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDYES, "Yes"},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDNO, "No"},
+    };
+    const SDL_MessageBoxButtonData okButton[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDOK,
+         "OK"},
+    };
+    SDL_MessageBoxData box = {};
+    box.flags = flags | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
+    box.title = caption == nullptr ? "" : caption;
+    box.message = text == nullptr ? "" : text;
+    box.numbuttons = yesNo ? 2 : 1;
+    box.buttons = yesNo ? yesNoButtons : okButton;
+    int pressed = -1;
+    if (SDL_ShowMessageBox(&box, &pressed) != 0) {
+        std::fprintf(stderr, "davirize: %s%s%s (no message box: %s)\n", box.title,
+                     box.title[0] != '\0' ? ": " : "", box.message, SDL_GetError());
+    }
+    // A box closed without a button gives the escape answer.
+    if (pressed < 0) {
+        return yesNo ? IDNO : IDOK;
+    }
+    return pressed;
+}
+
+// No exclusive mode switch: a fullscreen request becomes a desktop-fullscreen window, possible
+// wherever SDL can see a display. Going back hides the fullscreen window, uncovering the desktop
+// as it was.
+LONG changeDisplaySettings(DEVMODEA* mode, DWORD flags) {
+    if (mode == nullptr) {
+        desktopFullscreenRequested = false;
+        return DISP_CHANGE_SUCCESSFUL;
+    }
+    const DWORD sizeFields = DM_PELSWIDTH | DM_PELSHEIGHT;
+    SDL_DisplayMode desktop;
+    if ((flags & ~CDS_FULLSCREEN) != 0 || (mode->dmFields & sizeFields) != sizeFields ||
+        !ensureVideo() || SDL_GetDesktopDisplayMode(0, &desktop) != 0) {
+        return DISP_CHANGE_FAILED;
+    }
+    desktopFullscreenRequested = true;
+    return DISP_CHANGE_SUCCESSFUL;
+}
+
+HWND createWindow(LPCSTR title, DWORD style, int width, int height, WNDPROC procedure) {
+    if (!ensureVideo()) {
+        return nullptr;
+    }
+    // The visual is chosen with the window, so the one offered pixel format is fixed here.
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+
+    auto* window = new SdlWindow();
+    window->fullscreenDesktop = desktopFullscreenRequested && (style & WS_CAPTION) != WS_CAPTION;
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (window->fullscreenDesktop) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    window->window = SDL_CreateWindow(title, 0, 0, width, height, flags);
+    if (window->window == nullptr) {
+        std::fprintf(stderr, "davirize: no window: %s\n", SDL_GetError());
+        delete window;
+        return nullptr;
+    }
+    SDL_SetWindowData(window->window, windowDataKey, window);
+    setProgramIcon(window->window);
+    measureClient(window);
+    attachWindow(handleOf(window), procedure);
+    postClientSize(window);
+    return handleOf(window);
+}
+
+BOOL destroyWindow(HWND handle) {
+    SdlWindow* window = windowOf(handle);
+    detachWindow(handle);
+    SDL_DestroyWindow(window->window);
+    delete window;
+    return TRUE;
+}
+
+BOOL showWindow(HWND handle) {
+    SDL_ShowWindow(windowOf(handle)->window);
+    postWindowMessage(handle, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), 0);
+    return FALSE;
+}
+
+BOOL setForegroundWindow(HWND handle) {
+    SDL_RaiseWindow(windowOf(handle)->window);
+    return TRUE;
+}
+
+int showCursor(BOOL show) {
+    cursorCount += show ? 1 : -1;
+    if (videoReady) {
+        SDL_ShowCursor(cursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    }
+    return cursorCount;
+}
+
+HDC getDC(HWND handle) {
+    windowOf(handle)->deviceContextTaken = true;
+    return reinterpret_cast<HDC>(handle);
+}
+
+int releaseDC(HWND handle, HDC dc) {
+    if (reinterpret_cast<HWND>(dc) != handle || !windowOf(dc)->deviceContextTaken) {
+        return 0;
+    }
+    windowOf(dc)->deviceContextTaken = false;
+    return 1;
+}
+
+BOOL setPixelFormat(HDC dc, int format) {
+    if (windowOf(dc)->pixelFormatSet) {
+        return FALSE;
+    }
+    windowOf(dc)->pixelFormatSet = true;
+    return TRUE;
+}
+
+BOOL swapBuffers(HDC dc) {
+    SdlWindow* window = windowOf(dc);
+    paceToRefreshRate(window);
+    if (window->target.framebuffer != 0) {
+        presentFullscreenFramebuffer(window);
+    } else {
+        SDL_GL_SwapWindow(window->window);
+    }
+    window->lastSwap = std::chrono::steady_clock::now();
+    return TRUE;
+}
+
+HGLRC createContext(HDC dc) {
+    SdlWindow* window = windowOf(dc);
+    if (!window->pixelFormatSet) {
+        return nullptr;
+    }
+    SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
+    SDL_GLContext previousContext = SDL_GL_GetCurrentContext();
+    SDL_GLContext context = SDL_GL_CreateContext(window->window);
+    if (context == nullptr) {
+        std::fprintf(stderr, "davirize: no OpenGL context: %s\n", SDL_GetError());
+        return nullptr;
+    }
+    // Vsync where the driver allows it; SwapBuffers paces itself where it does not.
+    SDL_GL_SetSwapInterval(1);
+    // SDL makes a new context current; making it current is wglMakeCurrent's step.
+    SDL_GL_MakeCurrent(previousWindow, previousContext);
+    auto* made = new SdlContext();
+    made->context = context;
+    return reinterpret_cast<HGLRC>(made);
+}
+
+BOOL makeCurrent(HDC dc, HGLRC handle) {
+    if (handle == nullptr) {
+        return SDL_GL_MakeCurrent(nullptr, nullptr) == 0 ? TRUE : FALSE;
+    }
+    auto* context = reinterpret_cast<SdlContext*>(handle);
+    if (dc == nullptr || SDL_GL_MakeCurrent(windowOf(dc)->window, context->context) != 0) {
+        return FALSE;
+    }
+    context->window = windowOf(dc);
+    sizeFullscreenFramebuffer(context->window);
+    return TRUE;
+}
+
+BOOL deleteContext(HGLRC handle) {
+    auto* context = reinterpret_cast<SdlContext*>(handle);
+    if (context->window != nullptr && context->window->target.framebuffer != 0 &&
+        SDL_GL_MakeCurrent(context->window->window, context->context) == 0) {
+        releaseFullscreenFramebuffer(context->window);
+        SDL_GL_MakeCurrent(nullptr, nullptr);
+    }
+    SDL_GL_DeleteContext(context->context);
+    delete context;
+    return TRUE;
+}
+
+PROC getProcAddress(LPCSTR name) {
+    return reinterpret_cast<PROC>(SDL_GL_GetProcAddress(name));
+}
+
+void pollEvents() {
+    if (!videoReady) {
+        return;
+    }
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+            case SDL_QUIT: {
+                // An interrupt from the terminal: close the window as its close box would.
+                SDL_Window* current = SDL_GL_GetCurrentWindow();
+                auto* known =
+                    current == nullptr
+                        ? nullptr
+                        : static_cast<SdlWindow*>(SDL_GetWindowData(current, windowDataKey));
+                if (known != nullptr) {
+                    postWindowMessage(handleOf(known), WM_CLOSE, 0, 0);
+                }
+                break;
+            }
+            case SDL_WINDOWEVENT:
+                translateWindowEvent(event.window);
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                SdlWindow* window = windowFromEvent(event.key.windowID);
+                const int virtualKey = virtualKeyOf(event.key.keysym.sym);
+                if (window != nullptr && virtualKey != 0) {
+                    postWindowMessage(handleOf(window),
+                                      event.type == SDL_KEYDOWN ? WM_KEYDOWN : WM_KEYUP,
+                                      static_cast<WPARAM>(virtualKey), 1);
+                }
+                break;
+            }
+            case SDL_MOUSEBUTTONDOWN: {
+                SdlWindow* window = windowFromEvent(event.button.windowID);
+                if (window != nullptr && event.button.button == SDL_BUTTON_LEFT) {
+                    postWindowMessage(handleOf(window), WM_LBUTTONDOWN, 0,
+                                      MAKELPARAM(event.button.x, event.button.y));
+                }
+                break;
+            }
+            default:
+                break;
+        }
+    }
+}
+
+}  // namespace sdl_display
