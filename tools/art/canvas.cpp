@@ -187,22 +187,39 @@ Mask makeMask(int size) {
 Mask dilate(const Mask& mask, int radius) {
     Mask grown = makeMask(mask.size);
     int n = mask.size;
+    // The pen's own edge is soft too, so outlines stay anti-aliased.
+    int side = 2 * radius + 1;
+    std::vector<float> pen(static_cast<size_t>(side) * side);
+    for (int dy = -radius; dy <= radius; ++dy) {
+        for (int dx = -radius; dx <= radius; ++dx) {
+            pen[(dy + radius) * side + dx + radius] =
+                clamp01(radius + 0.5f - std::hypot(float(dx), float(dy)));
+        }
+    }
+    // Only rows and columns near something covered can change.
+    int left = n, top = n, right = -1, bottom = -1;
     for (int y = 0; y < n; ++y) {
         for (int x = 0; x < n; ++x) {
+            if (mask.coverage[static_cast<size_t>(y) * n + x] > 0.0f) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    for (int y = std::max(0, top - radius); y <= std::min(n - 1, bottom + radius); ++y) {
+        for (int x = std::max(0, left - radius); x <= std::min(n - 1, right + radius); ++x) {
             float best = 0.0f;
             for (int dy = -radius; dy <= radius && best < 1.0f; ++dy) {
                 int sy = y + dy;
                 if (sy < 0 || sy >= n) {
                     continue;
                 }
-                for (int dx = -radius; dx <= radius; ++dx) {
-                    int sx = x + dx;
-                    if (sx < 0 || sx >= n) {
-                        continue;
-                    }
-                    // The pen's own edge is soft too, so outlines stay anti-aliased.
-                    float pen = clamp01(radius + 0.5f - std::hypot(float(dx), float(dy)));
-                    best = std::max(best, mask.coverage[static_cast<size_t>(sy) * n + sx] * pen);
+                const float* source = &mask.coverage[static_cast<size_t>(sy) * n];
+                const float* weights = &pen[(dy + radius) * side + radius];
+                for (int dx = std::max(-radius, -x); dx <= std::min(radius, n - 1 - x); ++dx) {
+                    best = std::max(best, source[x + dx] * weights[dx]);
                 }
             }
             grown.coverage[static_cast<size_t>(y) * n + x] = best;

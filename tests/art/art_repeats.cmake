@@ -1,0 +1,18 @@
+# Paints the art again into OUT and compares every file with the build's copy in EXPECTED.
+file(REMOVE_RECURSE ${OUT})
+execute_process(COMMAND ${TOOL} ${OUT} ${FONTS} RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "davirize-art failed: ${status}")
+endif()
+file(GLOB painted RELATIVE ${OUT} ${OUT}/*.png)
+list(LENGTH painted count)
+if(NOT count EQUAL 35)
+    message(FATAL_ERROR "expected 35 images, got ${count}")
+endif()
+foreach(name ${painted})
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUT}/${name} ${EXPECTED}/${name}
+                    RESULT_VARIABLE differs)
+    if(NOT differs EQUAL 0)
+        message(FATAL_ERROR "${name} differs between two runs")
+    endif()
+endforeach()
