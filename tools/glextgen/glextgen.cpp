@@ -251,11 +251,13 @@ const char* const kListHeader =
     "// Written by tools/glextgen from tools/glextgen/entry_point_order.txt and the Khronos\n"
     "// registry files gl.xml and wgl.xml; do not edit. A row is\n"
     "//   DAVIRIZE_GLEXT_ENTRY(result, name, (parameters), (argument names))\n"
-    "// and the includer defines DAVIRIZE_GLEXT_ENTRY to expand it (glext/slots.h, glext.cpp).\n";
+    "// and the includer defines DAVIRIZE_GLEXT_ENTRY to expand it (glext/slots.h, glext.cpp).\n"
+    "// clang-format off\n";
 
 const char* const kNamesHeader =
     "// Maps each extension entry point's published name onto its slot in namespace glext, so the\n"
-    "// program calls it by that name. Written by tools/glextgen; do not edit.\n";
+    "// program calls it by that name. Written by tools/glextgen; do not edit.\n"
+    "// clang-format off\n";
 
 }  // namespace
 
