@@ -1,0 +1,271 @@
+// The PNG decoder against libpng as the oracle, on hand-built files, and on the files it must
+// refuse.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+#include <png.h>
+
+#include "assets/decode_errors.h"
+#include "assets/png.h"
+#include "assets/png_input.h"
+#include "tests/assets/stream_builders.h"
+
+namespace {
+
+struct Decoded {
+    bool ok = false;
+    int width = 0;
+    int height = 0;
+    Bytes rgba;
+};
+
+Decoded decode(const Bytes& file) {
+    Decoded result;
+    DecodedImage* image = decodePng(file.data(), file.size());
+    if (!image) {
+        return result;
+    }
+    result.ok = true;
+    result.width = image->width;
+    result.height = image->height;
+    const uint8_t* pixels = decodedPixels(image);
+    result.rgba.assign(pixels, pixels + size_t(image->width) * image->height * 4);
+    freeDecodedImage(image);
+    return result;
+}
+
+int channelsOf(int colourType) {
+    return colourType == PNG_COLOR_TYPE_RGB          ? 3
+           : colourType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
+           : colourType == PNG_COLOR_TYPE_RGB_ALPHA  ? 4
+                                                     : 1;
+}
+
+// A photo-like picture: smooth shapes with noise, so every filter has work to do.
+LibpngImage testImage(int width, int height, int colourType, unsigned seed) {
+    std::mt19937 random(seed);
+    LibpngImage image;
+    image.width = width;
+    image.height = height;
+    image.colourType = colourType;
+    int channels = channelsOf(colourType);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            for (int c = 0; c < channels; ++c) {
+                int value = (x * 7 + y * 3 + c * 50) % 256 + int(random() % 9);
+                if (colourType == PNG_COLOR_TYPE_PALETTE) {
+                    value = (x / 3 + y / 2) % 40;
+                }
+                image.samples.push_back(uint8_t(value));
+            }
+        }
+    }
+    if (colourType == PNG_COLOR_TYPE_PALETTE) {
+        for (int i = 0; i < 40; ++i) {
+            image.palette.insert(image.palette.end(),
+                                 {uint8_t(i * 6), uint8_t(255 - i * 5), uint8_t(i * i)});
+        }
+        image.transparency = {0, 60, 120, 180};  // shorter than the palette
+    }
+    return image;
+}
+
+TEST(PngOracleTest, EveryColourTypeFilterAndOddSizeMatchesLibpng) {
+    const int colourTypes[] = {PNG_COLOR_TYPE_GRAY, PNG_COLOR_TYPE_RGB, PNG_COLOR_TYPE_PALETTE,
+                               PNG_COLOR_TYPE_GRAY_ALPHA, PNG_COLOR_TYPE_RGB_ALPHA};
+    const int filters[] = {PNG_FILTER_NONE, PNG_FILTER_SUB,   PNG_FILTER_UP,
+                           PNG_FILTER_AVG,  PNG_FILTER_PAETH, PNG_ALL_FILTERS};
+    const int sizes[][2] = {{1, 1}, {1, 5}, {7, 3}, {33, 17}, {64, 64}};
+    for (int colourType : colourTypes) {
+        for (int filter : filters) {
+            for (const auto& size : sizes) {
+                unsigned seed = unsigned(colourType * 100 + filter + size[0]);
+                Bytes file = encodeWithLibpng(testImage(size[0], size[1], colourType, seed), filter,
+                                              size[0] % 2 ? 9 : 1);
+                Decoded expected;
+                ASSERT_TRUE(
+                    decodeWithLibpng(file, &expected.width, &expected.height, &expected.rgba));
+                Decoded decoded = decode(file);
+                ASSERT_TRUE(decoded.ok) << "colour type " << colourType << " filter " << filter
+                                        << " size " << size[0] << "x" << size[1];
+                EXPECT_EQ(decoded.width, size[0]);
+                EXPECT_EQ(decoded.height, size[1]);
+                ASSERT_EQ(decoded.rgba, expected.rgba)
+                    << "colour type " << colourType << " filter " << filter << " size " << size[0]
+                    << "x" << size[1];
+            }
+        }
+    }
+}
+
+// Raw scanlines (filter byte 0 on each row) for hand-built files.
+Bytes unfilteredRows(const Bytes& samples, int rowBytes) {
+    Bytes rows;
+    for (size_t offset = 0; offset < samples.size(); offset += size_t(rowBytes)) {
+        rows.push_back(0);
+        rows.insert(rows.end(), samples.begin() + offset, samples.begin() + offset + rowBytes);
+    }
+    return rows;
+}
+
+struct PixelCase {
+    const char* name;
+    int width;
+    int height;
+    uint8_t colourType;
+    Bytes samples;
+    Bytes expected;
+};
+
+TEST(PngPixelTest, SamplesBecomeRgbaBottomRowFirst) {
+    const PixelCase cases[] = {
+        {"rgb_1x1", 1, 1, 2, {1, 2, 3}, {1, 2, 3, 0}},
+        {"grey_1x2", 1, 2, 0, {10, 20}, {20, 20, 20, 0, 10, 10, 10, 0}},
+        {"grey_alpha", 1, 1, 4, {10, 20}, {10, 10, 10, 20}},
+        {"rgba", 2, 1, 6, {1, 2, 3, 4, 5, 6, 7, 8}, {1, 2, 3, 4, 5, 6, 7, 8}},
+    };
+    for (const PixelCase& c : cases) {
+        int channels = c.colourType == 2 ? 3 : c.colourType == 4 ? 2 : c.colourType == 6 ? 4 : 1;
+        Bytes stream = zlibCompress(unfilteredRows(c.samples, c.width * channels), 6);
+        Decoded decoded =
+            decode(pngWithSplitData(pngHeaderData(c.width, c.height, 8, c.colourType), stream));
+        ASSERT_TRUE(decoded.ok) << c.name;
+        EXPECT_EQ(decoded.rgba, c.expected) << c.name;
+    }
+}
+
+TEST(PngPixelTest, ShortTransparencyLeavesLaterPaletteEntriesOpaque) {
+    Bytes stream = zlibCompress({0, 0, 1, 2}, 6);
+    Bytes file = pngFile({{"IHDR", pngHeaderData(3, 1, 8, 3)},
+                          {"PLTE", {10, 11, 12, 20, 21, 22, 30, 31, 32}},
+                          {"tRNS", {7}},
+                          {"IDAT", stream},
+                          {"IEND", {}}});
+    Decoded decoded = decode(file);
+    ASSERT_TRUE(decoded.ok);
+    EXPECT_EQ(decoded.rgba, Bytes({10, 11, 12, 7, 20, 21, 22, 255, 30, 31, 32, 255}));
+}
+
+TEST(PngChunkTest, ImageDataSplitAnywhereDecodesToTheSamePixels) {
+    Bytes file = encodeWithLibpng(testImage(40, 30, PNG_COLOR_TYPE_RGB, 3), PNG_ALL_FILTERS, 6);
+    Decoded whole = decode(file);
+    ASSERT_TRUE(whole.ok);
+    Bytes header = pngHeaderData(40, 30, 8, 2);
+    Bytes stream = zlibCompress(Bytes(), 6);
+    // Re-split libpng's own image data: gather it from the file's IDAT chunks.
+    stream.clear();
+    for (size_t offset = 8; offset + 8 <= file.size();) {
+        uint32_t length = uint32_t(file[offset]) << 24 | file[offset + 1] << 16 |
+                          file[offset + 2] << 8 | file[offset + 3];
+        if (std::memcmp(&file[offset + 4], "IDAT", 4) == 0) {
+            stream.insert(stream.end(), file.begin() + offset + 8,
+                          file.begin() + offset + 8 + length);
+        }
+        offset += 12 + length;
+    }
+    std::vector<size_t> oneByteEach(stream.size() - 1, 1);
+    std::vector<size_t> withEmptyChunks = {5, 0, 0, 17, 0, 1};
+    for (const auto& pieces : {oneByteEach, withEmptyChunks}) {
+        Decoded split = decode(pngWithSplitData(header, stream, pieces));
+        ASSERT_TRUE(split.ok);
+        EXPECT_EQ(split.rgba, whole.rgba);
+    }
+}
+
+TEST(PngChunkTest, AncillaryChunksBeforeTheDataAndAnythingAfterItAreIgnored) {
+    Bytes stream = zlibCompress({0, 1, 2, 3}, 6);
+    Bytes header = pngHeaderData(1, 1, 8, 2);
+    Bytes withText = pngFile({{"IHDR", header},
+                              {"tEXt", {'a', 0, 'b'}},
+                              {"gAMA", {0, 0, 0, 1}},
+                              {"IDAT", stream},
+                              {"IEND", {}}});
+    Bytes noEnd = pngFile({{"IHDR", header}, {"IDAT", stream}});
+    Bytes garbageAfter = noEnd;
+    garbageAfter.insert(garbageAfter.end(), {0xFF, 0xFF, 0xFF, 0xFF, 'I', 'H', 'D', 'R', 1});
+    Bytes endsInsideTheCrc(noEnd.begin(), noEnd.end() - 2);
+    for (const Bytes& file : {withText, noEnd, garbageAfter, endsInsideTheCrc}) {
+        Decoded decoded = decode(file);
+        ASSERT_TRUE(decoded.ok);
+        EXPECT_EQ(decoded.rgba, Bytes({1, 2, 3, 0}));
+    }
+}
+
+struct RejectCase {
+    const char* name;
+    Bytes file;
+    int firstError;
+};
+
+std::vector<RejectCase> rejectCases() {
+    Bytes stream = zlibCompress({0, 1, 2, 3}, 6);
+    auto withHeader = [&](const Bytes& header) {
+        return pngFile({{"IHDR", header}, {"IDAT", stream}, {"IEND", {}}});
+    };
+    Bytes badSignature = withHeader(pngHeaderData(1, 1, 8, 2));
+    badSignature[0] = 136;
+    Bytes storedMismatch = {0x78, 0x01, 0x01, 0x04, 0x00, 0x00, 0x00, 0, 1, 2, 3};
+    return {
+        {"bad_signature", badSignature, pngErrorSignature},
+        {"interlaced", withHeader(pngHeaderData(1, 1, 8, 2, 0, 0, 1)), pngErrorUnsupportedHeader},
+        {"16_bit", withHeader(pngHeaderData(1, 1, 16, 2)), pngErrorUnsupportedHeader},
+        {"4_bit", withHeader(pngHeaderData(1, 1, 4, 0)), pngErrorUnsupportedHeader},
+        {"2_bit", withHeader(pngHeaderData(1, 1, 2, 3)), pngErrorUnsupportedHeader},
+        {"1_bit", withHeader(pngHeaderData(1, 1, 1, 0)), pngErrorUnsupportedHeader},
+        {"colour_type_5", withHeader(pngHeaderData(1, 1, 8, 5)), pngErrorUnsupportedHeader},
+        {"compression_method", withHeader(pngHeaderData(1, 1, 8, 2, 1)), pngErrorUnsupportedHeader},
+        {"filter_method", withHeader(pngHeaderData(1, 1, 8, 2, 0, 1)), pngErrorUnsupportedHeader},
+        {"negative_width", withHeader(pngHeaderData(0x80000000u, 1, 8, 2)),
+         pngErrorUnsupportedHeader},
+        {"negative_height", withHeader(pngHeaderData(1, 0xFFFFFFFFu, 8, 2)),
+         pngErrorUnsupportedHeader},
+        {"buffers_beyond_memory", withHeader(pngHeaderData(0x7FFFFFFF, 0x7FFFFFFF, 8, 6)),
+         pngErrorUnsupportedHeader},
+        {"data_before_header",
+         pngFile({{"IDAT", stream}, {"IHDR", pngHeaderData(1, 1, 8, 2)}, {"IEND", {}}}),
+         pngErrorNoImageData},
+        {"no_data", pngFile({{"IHDR", pngHeaderData(1, 1, 8, 2)}, {"IEND", {}}}),
+         pngErrorNoImageData},
+        {"ends_after_header", pngFile({{"IHDR", pngHeaderData(1, 1, 8, 2)}}), pngErrorNoImageData},
+        {"empty_file", {}, pngErrorSignature},
+        {"stored_length_mismatch", pngWithSplitData(pngHeaderData(1, 1, 8, 2), storedMismatch),
+         inflateErrorStoredLength},
+        {"more_data_than_rows",
+         pngWithSplitData(pngHeaderData(1, 1, 8, 2), zlibCompress(Bytes(100, 0), 6)),
+         inflateErrorCorruptStream},
+    };
+}
+
+TEST(PngRejectTest, EachUnsupportedOrBrokenFileYieldsNullWithItsError) {
+    for (const RejectCase& c : rejectCases()) {
+        EXPECT_EQ(decode(c.file).ok, false) << c.name;
+        EXPECT_GE(pngState.errorCount, 1) << c.name;
+        EXPECT_EQ(pngState.errors[0], c.firstError) << c.name;
+    }
+}
+
+TEST(PngRejectTest, HeaderRecordsOneErrorPerUnsupportedField) {
+    Bytes stream = zlibCompress({0, 1, 2, 3}, 6);
+    Bytes file =
+        pngFile({{"IHDR", pngHeaderData(1, 1, 16, 7, 1, 1, 1)}, {"IDAT", stream}, {"IEND", {}}});
+    EXPECT_FALSE(decode(file).ok);
+    EXPECT_EQ(pngState.errorCount, 5);
+}
+
+TEST(PngNonSquareTest, WideAndTallImagesKeepTheirSizes) {
+    for (const auto& size : {std::pair<int, int>{300, 2}, {2, 300}}) {
+        Bytes file = encodeWithLibpng(
+            testImage(size.first, size.second, PNG_COLOR_TYPE_RGB_ALPHA, 9), PNG_ALL_FILTERS, 6);
+        Decoded expected;
+        ASSERT_TRUE(decodeWithLibpng(file, &expected.width, &expected.height, &expected.rgba));
+        Decoded decoded = decode(file);
+        ASSERT_TRUE(decoded.ok);
+        EXPECT_EQ(decoded.width, size.first);
+        EXPECT_EQ(decoded.height, size.second);
+        EXPECT_EQ(decoded.rgba, expected.rgba);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,179 @@
+// Keying and uploading: the colour key over every colour, and textures read back from a real
+// (headless) GL context.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <png.h>
+#include <unistd.h>
+
+#include "assets/textures.h"
+#include "platform/win32.h"
+#include "tests/assets/stream_builders.h"
+#include "tests/support/gl_context.h"
+
+namespace {
+
+TEST(ColourKeyTest, OnlyTheExactKeyColourBecomesTransparent) {
+    // Every RGB colour once, with an alpha that keying must replace.
+    std::vector<uint8_t> pixels(size_t(1) << 26);
+    for (uint32_t colour = 0; colour < (1u << 24); ++colour) {
+        pixels[colour * 4] = uint8_t(colour >> 16);
+        pixels[colour * 4 + 1] = uint8_t(colour >> 8);
+        pixels[colour * 4 + 2] = uint8_t(colour);
+        pixels[colour * 4 + 3] = uint8_t(colour * 7);
+    }
+    applyColourKey(pixels.data(), 4096, 4096, 42, 42, 42);
+    for (uint32_t colour = 0; colour < (1u << 24); ++colour) {
+        uint8_t expected = colour == 0x2A2A2A ? 0 : 255;
+        if (pixels[colour * 4 + 3] != expected || pixels[colour * 4] != uint8_t(colour >> 16)) {
+            FAIL() << "colour " << std::hex << colour;
+        }
+    }
+}
+
+TEST(ColourKeyTest, KeyComponentsAreComparedSeparately) {
+    struct {
+        uint8_t rgb[3];
+        int key[3];
+        uint8_t alpha;
+    } cases[] = {
+        {{42, 42, 42}, {42, 42, 42}, 0},     {{42, 42, 43}, {42, 42, 42}, 255},
+        {{255, 0, 180}, {255, 0, 180}, 0},   {{42, 42, 42}, {255, 0, 180}, 255},
+        {{180, 0, 255}, {255, 0, 180}, 255},
+    };
+    for (const auto& c : cases) {
+        uint8_t pixel[4] = {c.rgb[0], c.rgb[1], c.rgb[2], 0};
+        applyColourKey(pixel, 1, 1, c.key[0], c.key[1], c.key[2]);
+        EXPECT_EQ(pixel[3], c.alpha)
+            << int(c.rgb[0]) << "," << int(c.rgb[1]) << "," << int(c.rgb[2]);
+    }
+}
+
+// A folder holding a "davirize.avfs", made the working directory for the test.
+class TextureLoadTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ensureHeadlessGlContext(64, 64);
+        char* workingDirectory = getcwd(nullptr, 0);
+        previous_ = workingDirectory ? workingDirectory : "/";
+        std::free(workingDirectory);
+        ASSERT_NE(mkdtemp(folder_), nullptr);
+        ASSERT_EQ(chdir(folder_), 0);
+    }
+    void TearDown() override {
+        std::remove("davirize.avfs");
+        EXPECT_EQ(chdir(previous_.c_str()), 0);
+        rmdir(folder_);
+    }
+
+    static void writeArchive(const std::vector<std::pair<std::string, Bytes>>& entries) {
+        Bytes archive(25, 0);
+        auto put32 = [&](uint32_t value) {
+            for (int shift = 0; shift < 32; shift += 8) {
+                archive.push_back(uint8_t(value >> shift));
+            }
+        };
+        put32(uint32_t(entries.size()));
+        for (const auto& entry : entries) {
+            Bytes name(entry.first.begin(), entry.first.end());
+            name.resize(128, 0);
+            archive.insert(archive.end(), name.begin(), name.end());
+            Bytes stored = zlibCompress(entry.second, 9);
+            put32(uint32_t(stored.size()));
+            put32(uint32_t(entry.second.size()));
+            archive.insert(archive.end(), stored.begin(), stored.end());
+        }
+        FILE* file = std::fopen("davirize.avfs", "wb");
+        std::fwrite(archive.data(), 1, archive.size(), file);
+        std::fclose(file);
+    }
+
+    // The texture's level 0 as R, G, B, A, and its size (0 x 0 when it has no image).
+    static Bytes readTexture(int number, int* width, int* height) {
+        glBindTexture(GL_TEXTURE_2D, GLuint(number));
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, width);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, height);
+        Bytes pixels(size_t(*width) * *height * 4);
+        if (!pixels.empty()) {
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        }
+        return pixels;
+    }
+
+    char folder_[32] = "/tmp/texture-test-XXXXXX";
+    std::string previous_;
+};
+
+LibpngImage rgbaImage(int width, int height, const std::vector<uint8_t>& samples) {
+    LibpngImage image;
+    image.width = width;
+    image.height = height;
+    image.colourType = PNG_COLOR_TYPE_RGB_ALPHA;
+    image.samples = samples;
+    return image;
+}
+
+TEST_F(TextureLoadTest, KeyedAndUnkeyedImagesReadBackAsLoaded) {
+    // 2 x 2, top row first in the PNG: key colour, near-key; then alpha 0 red, opaque blue.
+    Bytes png = encodeWithLibpng(rgbaImage(2, 2,
+                                           {42, 42, 42, 200, 42, 42, 43, 200,  // top row
+                                            255, 0, 0, 0, 0, 0, 255, 255}),    // bottom row
+                                 PNG_ALL_FILTERS, 6);
+    writeArchive({{"keyed.png", png}, {"plain.png", png}});
+    loadTexture("keyed.png", 2, 1, 42, 42, 42);
+    loadTexture("plain.png", 3, 0, 0, 0, 0);
+    int width = 0;
+    int height = 0;
+    // Bottom row first: the PNG's last row lies at t = 0.
+    EXPECT_EQ(readTexture(2, &width, &height),
+              Bytes({255, 0, 0, 255, 0, 0, 255, 255, 42, 42, 42, 0, 42, 42, 43, 255}));
+    EXPECT_EQ(width, 2);
+    EXPECT_EQ(height, 2);
+    // GL_RGB drops the alpha: it reads back as 255.
+    EXPECT_EQ(readTexture(3, &width, &height),
+              Bytes({255, 0, 0, 255, 0, 0, 255, 255, 42, 42, 42, 255, 42, 42, 43, 255}));
+    GLint alignment = 0;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    EXPECT_EQ(alignment, 1);
+    GLint mode = 0;
+    glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &mode);
+    EXPECT_EQ(mode, GL_MODULATE);
+    GLint minFilter = 0;
+    glBindTexture(GL_TEXTURE_2D, 2);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+    EXPECT_EQ(minFilter, GL_LINEAR);
+}
+
+TEST_F(TextureLoadTest, NonSquareImageIsKeyedAndUploadedWithItsTrueHeight) {
+    std::vector<uint8_t> samples;
+    for (int i = 0; i < 3; ++i) {
+        samples.insert(samples.end(), {42, 42, 42, 255});
+    }
+    Bytes png = encodeWithLibpng(rgbaImage(1, 3, samples), PNG_FILTER_NONE, 6);
+    writeArchive({{"tall.png", png}});
+    loadTexture("tall.png", 4, 1, 42, 42, 42);
+    int width = 0;
+    int height = 0;
+    EXPECT_EQ(readTexture(4, &width, &height),
+              Bytes({42, 42, 42, 0, 42, 42, 42, 0, 42, 42, 42, 0}));
+    EXPECT_EQ(height, 3);
+}
+
+TEST_F(TextureLoadTest, MissingOrUndecodableEntriesLeaveTheNumberWithoutAnImage) {
+    writeArchive({{"broken.png", Bytes(40, 7)}});
+    loadTexture("broken.png", 5, 0, 0, 0, 0);
+    loadTexture("absent.png", 6, 1, 42, 42, 42);
+    for (int number : {5, 6, 23, 0}) {
+        int width = -1;
+        int height = -1;
+        readTexture(number, &width, &height);
+        EXPECT_EQ(width, 0) << number;
+    }
+}
+
+}  // namespace
