@@ -5,6 +5,7 @@
 #include <mpg123.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -64,18 +65,71 @@ struct DecoderCloser {
     }
 };
 
+// Turns mono into stereo by giving both sides the same sample.
+std::vector<int16_t> widenToStereo(const std::vector<int16_t>& mono) {
+    std::vector<int16_t> stereo(mono.size() * 2);
+    for (size_t i = 0; i < mono.size(); ++i) {
+        stereo[2 * i] = mono[i];
+        stereo[2 * i + 1] = mono[i];
+    }
+    return stereo;
+}
+
+// Resamples interleaved stereo to the show's rate with cubic (Catmull-Rom) interpolation: the
+// only music played here is made at 44.1 kHz, so this serves files that someone swapped in.
+std::vector<int16_t> resampleStereo(const std::vector<int16_t>& input, long inputRate) {
+    const int64_t inputFrames = static_cast<int64_t>(input.size() / musicChannels);
+    const int64_t outputFrames = inputFrames * musicSampleRate / inputRate;
+    std::vector<int16_t> output(static_cast<size_t>(outputFrames) * musicChannels);
+    auto sampleAt = [&](int64_t frame, int channel) {
+        frame = frame < 0 ? 0 : frame >= inputFrames ? inputFrames - 1 : frame;
+        return static_cast<double>(input[static_cast<size_t>(frame) * musicChannels + channel]);
+    };
+    for (int64_t frame = 0; frame < outputFrames; ++frame) {
+        const int64_t scaled = frame * inputRate;
+        const int64_t base = scaled / musicSampleRate;
+        const double t = static_cast<double>(scaled % musicSampleRate) / musicSampleRate;
+        for (int channel = 0; channel < musicChannels; ++channel) {
+            const double p0 = sampleAt(base - 1, channel);
+            const double p1 = sampleAt(base, channel);
+            const double p2 = sampleAt(base + 1, channel);
+            const double p3 = sampleAt(base + 2, channel);
+            double value =
+                p1 +
+                0.5 * t *
+                    (p2 - p0 +
+                     t * (2.0 * p0 - 5.0 * p1 + 4.0 * p2 - p3 + t * (3.0 * (p1 - p2) + p3 - p0)));
+            value = value > 32767.0 ? 32767.0 : value < -32768.0 ? -32768.0 : value;
+            output[static_cast<size_t>(frame) * musicChannels + channel] =
+                static_cast<int16_t>(std::lround(value));
+        }
+    }
+    return output;
+}
+
 bool decodeWith(mpg123_handle* decoder, MemoryReader& reader, std::vector<int16_t>& samples,
                 std::string& reason) {
-    // Gapless trimming; no chatter on stderr; only the show's output format, so that libmpg123
-    // resamples and widens mono itself.
-    if (mpg123_param(decoder, MPG123_FLAGS, MPG123_GAPLESS | MPG123_QUIET, 0.0) != MPG123_OK ||
-        mpg123_format_none(decoder) != MPG123_OK ||
-        mpg123_format(decoder, musicSampleRate, MPG123_STEREO, MPG123_ENC_SIGNED_16) != MPG123_OK ||
+    // Gapless trimming and no chatter on stderr. The file's own rate and channels, 16-bit: the
+    // conversion to the show's format is done afterwards, since libmpg123 may be built without
+    // arbitrary resampling.
+    bool ready =
+        mpg123_param(decoder, MPG123_FLAGS, MPG123_GAPLESS | MPG123_QUIET, 0.0) == MPG123_OK &&
+        mpg123_format_none(decoder) == MPG123_OK;
+    const long* rates = nullptr;
+    size_t rateCount = 0;
+    mpg123_rates(&rates, &rateCount);
+    for (size_t i = 0; ready && i < rateCount; ++i) {
+        ready = mpg123_format(decoder, rates[i], MPG123_MONO | MPG123_STEREO,
+                              MPG123_ENC_SIGNED_16) == MPG123_OK;
+    }
+    if (!ready ||
         mpg123_replace_reader_handle(decoder, readFromMemory, seekInMemory, nullptr) != MPG123_OK ||
         mpg123_open_handle(decoder, &reader) != MPG123_OK) {
         reason = mpg123_strerror(decoder);
         return false;
     }
+    long rate = 0;
+    int channels = 0;
     unsigned char buffer[16384];
     for (;;) {
         size_t done = 0;
@@ -91,15 +145,18 @@ bool decodeWith(mpg123_handle* decoder, MemoryReader& reader, std::vector<int16_
             break;
         }
         if (result == MPG123_NEW_FORMAT) {
-            long rate = 0;
-            int channels = 0;
+            long newRate = 0;
+            int newChannels = 0;
             int encoding = 0;
-            mpg123_getformat(decoder, &rate, &channels, &encoding);
-            if (rate != musicSampleRate || channels != musicChannels ||
-                encoding != MPG123_ENC_SIGNED_16) {
-                reason = "cannot be converted to 16-bit stereo at 44.1 kHz";
+            mpg123_getformat(decoder, &newRate, &newChannels, &encoding);
+            if ((rate != 0 && (newRate != rate || newChannels != channels)) ||
+                encoding != MPG123_ENC_SIGNED_16 || (newChannels != 1 && newChannels != 2) ||
+                newRate <= 0) {
+                reason = "its sound format changes midway or is not supported";
                 return false;
             }
+            rate = newRate;
+            channels = newChannels;
             continue;
         }
         if (result != MPG123_OK) {
@@ -107,8 +164,14 @@ bool decodeWith(mpg123_handle* decoder, MemoryReader& reader, std::vector<int16_
             return false;
         }
     }
+    if (channels == 1) {
+        samples = widenToStereo(samples);
+    }
     // A stray half frame at the end cannot be played as stereo.
     samples.resize(samples.size() / musicChannels * musicChannels);
+    if (rate != 0 && rate != musicSampleRate && !samples.empty()) {
+        samples = resampleStereo(samples, rate);
+    }
     if (samples.empty()) {
         reason = "no MPEG audio in it";
         return false;

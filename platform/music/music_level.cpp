@@ -4,11 +4,10 @@
 #include "platform/music/mpeg_audio.h"
 
 uint32_t peakLevelWord(const int16_t* samples, uint64_t frameCount, uint64_t positionBytes) {
-    uint64_t endFrame = positionBytes / musicBytesPerFrame;
-    if (endFrame > frameCount) {
-        endFrame = frameCount;
-    }
-    const uint64_t beginFrame = endFrame > levelWindowFrames ? endFrame - levelWindowFrames : 0;
+    const uint64_t positionFrame = positionBytes / musicBytesPerFrame;
+    const uint64_t beginFrame =
+        positionFrame > levelWindowFrames ? positionFrame - levelWindowFrames : 0;
+    const uint64_t endFrame = positionFrame < frameCount ? positionFrame : frameCount;
     // Magnitudes in 32 bits, so that -32768 counts as 32768 and full scale reaches 128.
     uint32_t peakLeft = 0;
     uint32_t peakRight = 0;

@@ -1,0 +1,21 @@
+// Sound made by the tests: interleaved 16-bit stereo samples, and a WAV writer and MP3 encoder
+// (the lame program) to turn them into files the back-end must read back.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// frameCount frames whose left channel swings between -32768 and 32767 (full scale) and whose
+// right channel swings between -16384 and 16384 (half scale).
+std::vector<int16_t> fullLeftHalfRight(uint64_t frameCount);
+
+// Writes 16-bit PCM; channels 1 or 2.
+bool writeWav(const std::string& path, const std::vector<int16_t>& samples, int channels,
+              int sampleRate);
+
+// Encodes a WAV file to MP3 with lame; false when lame fails.
+bool encodeMp3(const std::string& wavPath, const std::string& mp3Path);
+
+// A fresh, empty folder for one test's files.
+std::string makeTestFolder(const std::string& name);
