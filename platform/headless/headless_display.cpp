@@ -91,7 +91,7 @@ BOOL destroyWindow(HWND window) {
 }
 
 BOOL showWindow(HWND window) {
-    postWindowMessage(window, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), 0);
+    sendWindowMessage(window, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), 0);
     return FALSE;
 }
 

@@ -68,12 +68,10 @@ int runHeadless(const ProgramOptions& options, bool displayMissing) {
     // Headless there is no Escape and no close box: only the show's own end stops the loop,
     // or an interrupt, which finishes like one but leaves the capture incomplete.
     const bool endedByItself = quitRequested != 0;
+    // The capture says where its output went.
     if (!finishCapture(endedByItself)) {
         return 1;
     }
-    std::fprintf(stderr, "davirize: %llu frames written to %s\n",
-                 static_cast<unsigned long long>(headlessFramesSwapped()),
-                 outputName(settings).c_str());
     return exitCode;
 }
 

@@ -397,7 +397,7 @@ BOOL destroyWindow(HWND handle) {
 
 BOOL showWindow(HWND handle) {
     SDL_ShowWindow(windowOf(handle)->window);
-    postWindowMessage(handle, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), 0);
+    sendWindowMessage(handle, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), 0);
     return FALSE;
 }
 
