@@ -164,5 +164,9 @@ bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
         return false;
     }
     bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && written;
+    if (std::fclose(file) != 0 || !written) {
+        std::remove(path.c_str());  // a half-written picture must not pass for a whole one
+        return false;
+    }
+    return true;
 }

@@ -136,21 +136,23 @@ Canvas paintCreditsCard(int size, int index) {
     return canvas;
 }
 
+// It bounces half a unit up from the middle of part two, under the group's name plate, so the
+// word stays below the plate's lower line even at the top of its bounce.
 Canvas paintRule(int size) {
     Canvas canvas = makeCanvas(size);
     float s = static_cast<float>(size);
-    int big = size * 150 / 512;
-    float baseline = s * 0.56f;
+    int big = size * 112 / 512;
+    float baseline = s * 0.645f;
     Mask mask = makeMask(size);
     setTextCentred(mask, Face::sansBold, big, s * 0.5f, baseline, "RULE!");
-    // A rainbow across the letters, from magenta through orange to yellow, top to bottom.
+    // Chrome over the orange tunnel of part two: cyan sky, a white horizon, magenta ground.
     Paint rainbow = [=](float, float y) {
         float t = (y - (baseline - big * 0.75f)) / (big * 0.75f);
-        return t < 0.5f ? mix(rgb(255, 60, 200), kOrange, t * 2)
-                        : mix(kOrange, rgb(255, 240, 80), t * 2 - 1);
+        return t < 0.5f ? mix(rgb(110, 240, 255), kWhite, t * 2)
+                        : mix(rgb(255, 70, 210), kPink, t * 2 - 1);
     };
-    paintLettering(canvas, mask, {rainbow, rgb(20, 8, 50), 7, rgb(0, 0, 0), 10});
-    paintTextLines(canvas, {{"da davirize", Face::serifBold, size * 40 / 512, kWhite, kIce}},
-                   0.66f);
+    paintLettering(canvas, mask, {rainbow, rgb(20, 8, 50), 6, rgb(0, 0, 0), 8});
+    paintTextLines(canvas, {{"da davirize", Face::serifBold, size * 36 / 512, kGold, kOrange}},
+                   0.725f);
     return canvas;
 }

@@ -55,12 +55,13 @@ Canvas paintStar(int size) {
     return canvas;
 }
 
-// The group's name plate.
+// The group's name plate. It hangs at the top of part two, where only its band from 42 % to
+// 97 % is seen and the bouncing "RULE!" passes just under its lower line.
 Canvas paintGroupLogo(int size) {
     Canvas canvas = makeCanvas(size);
     float s = static_cast<float>(size);
     // A bar of light behind the name.
-    fillRoundedBox(canvas, s * 0.5f, s * 0.555f, s * 0.47f, s * 0.012f, s * 0.012f,
+    fillRoundedBox(canvas, s * 0.5f, s * 0.545f, s * 0.47f, s * 0.012f, s * 0.012f,
                    [=](float x, float) {
                        float t = std::fabs(x / s - 0.5f) * 2;
                        return mix(rgb(120, 240, 255), rgb(40, 60, 200), t);
@@ -69,9 +70,9 @@ Canvas paintGroupLogo(int size) {
         canvas,
         {{"PELIKANUS", Face::sansBold, size * 68 / 512, rgb(255, 240, 150), rgb(255, 130, 20)},
          {"& gwizdol", Face::serifBold, size * 36 / 512, rgb(200, 250, 255), rgb(90, 200, 255)}},
-        0.525f, 1.6f);
-    sparkle(canvas, s * 0.06f, s * 0.555f, s * 0.05f, rgb(255, 255, 255));
-    sparkle(canvas, s * 0.94f, s * 0.555f, s * 0.05f, rgb(255, 255, 255));
+        0.515f, 1.4f);
+    sparkle(canvas, s * 0.06f, s * 0.545f, s * 0.05f, rgb(255, 255, 255));
+    sparkle(canvas, s * 0.94f, s * 0.545f, s * 0.05f, rgb(255, 255, 255));
     return canvas;
 }
 
