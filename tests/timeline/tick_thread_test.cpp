@@ -37,8 +37,12 @@ TEST(TickThreadTest, TickAndReaderShareTheGlobalsWithoutRaces) {
         PeriodicTimer timer(20 * 1000000, true, [] { timerTick(0, 0, 0, 0, 0); });
         BASS_StreamPlay(musicStream, FALSE, 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        // The error position carries the schedule through parts two and three.
-        musicStream = 0;
+    }
+    // Then a stream that cannot play: its error position carries the schedule through parts two
+    // and three. (The show sets musicStream once, before its timer starts; so does this test.)
+    musicStream = 0;
+    {
+        PeriodicTimer timer(20 * 1000000, true, [] { timerTick(0, 0, 0, 0, 0); });
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     EXPECT_GT(reader.stop(), 0);
