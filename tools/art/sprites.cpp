@@ -128,59 +128,70 @@ Canvas paintMeterFace(int size) {
     return canvas;
 }
 
-// A stick dancer; the two frames swap arms and legs and the note jumps across.
+// A stick dancer; the two frames swap arms and legs and the note jumps across. In part two the
+// dancer sways left of "RULE!", so the figure keeps to the outer side of its picture.
 Canvas paintDancer(int size, bool armsUp) {
     Canvas canvas = makeCanvas(size);
     float u = size / 256.0f;
+    // Drawn in a 256-wide design space centred on 128, shrunk and moved to the left.
+    auto X = [=](float x) { return (84 + (x - 128) * 0.85f) * u; };
+    auto Y = [=](float y) { return (10 + y * 0.85f) * u; };
     Colour body = rgb(255, 215, 60);
     Colour outline = rgb(20, 10, 50);
-    float half = 6 * u;
-    float hipX = 128 * u, hipY = 118 * u, neckY = 62 * u, shoulderY = 74 * u;
-    outlinedStroke(canvas, hipX, neckY, hipX, hipY, half, body, outline);
+    float half = 5.5f * u;
+    auto limb = [&](float ax, float ay, float bx, float by) {
+        outlinedStroke(canvas, X(ax), Y(ay), X(bx), Y(by), half, body, outline);
+    };
+    limb(128, 62, 128, 118);
     if (armsUp) {
-        outlinedStroke(canvas, hipX, shoulderY, 90 * u, 40 * u, half, body, outline);
-        outlinedStroke(canvas, hipX, shoulderY, 166 * u, 40 * u, half, body, outline);
-        outlinedStroke(canvas, hipX, hipY, 98 * u, 172 * u, half, body, outline);
-        outlinedStroke(canvas, hipX, hipY, 160 * u, 142 * u, half, body, outline);
-        outlinedStroke(canvas, 160 * u, 142 * u, 150 * u, 172 * u, half, body, outline);
+        limb(128, 74, 90, 40);
+        limb(128, 74, 166, 40);
+        limb(128, 118, 98, 172);
+        limb(128, 118, 160, 142);
+        limb(160, 142, 150, 172);
     } else {
-        outlinedStroke(canvas, hipX, shoulderY, 84 * u, 112 * u, half, body, outline);
-        outlinedStroke(canvas, hipX, shoulderY, 172 * u, 112 * u, half, body, outline);
-        outlinedStroke(canvas, hipX, hipY, 96 * u, 174 * u, half, body, outline);
-        outlinedStroke(canvas, hipX, hipY, 160 * u, 174 * u, half, body, outline);
+        limb(128, 74, 84, 112);
+        limb(128, 74, 172, 112);
+        limb(128, 118, 96, 174);
+        limb(128, 118, 160, 174);
     }
-    fillCircle(canvas, hipX, 40 * u, 21 * u, solid(outline));
-    fillCircle(canvas, hipX, 40 * u, 17 * u,
-               radialGradient(122 * u, 34 * u, 20 * u, rgb(255, 230, 210), rgb(255, 150, 120)));
+    fillCircle(canvas, X(128), Y(40), 18 * u, solid(outline));
+    fillCircle(canvas, X(128), Y(40), 14.5f * u,
+               radialGradient(X(122), Y(34), 17 * u, rgb(255, 230, 210), rgb(255, 150, 120)));
     Mask note = makeMask(size);
-    setTextCentred(note, Face::sansBold, static_cast<int>(52 * u), armsUp ? 208 * u : 48 * u,
-                   armsUp ? 70 * u : 150 * u, "\xE2\x99\xAA");
+    setTextCentred(note, Face::sansBold, static_cast<int>(48 * u), armsUp ? X(200) : X(52),
+                   armsUp ? Y(70) : Y(150), "\xE2\x99\xAA");
     paintLettering(canvas, note, {solid(rgb(255, 110, 200)), outline, 3, rgb(0, 0, 0), 0});
     return canvas;
 }
 
-// A loudspeaker; the loud frame pushes the cone out and sends three waves.
+// A loudspeaker; the loud frame pushes the cone out and sends three waves. It sways right of
+// "RULE!", so it keeps to the outer side of its picture.
 Canvas paintSpeaker(int size, bool loud) {
     Canvas canvas = makeCanvas(size);
     float u = size / 256.0f;
-    float boxX = 84 * u, boxY = 92 * u;
-    fillRoundedBox(canvas, boxX, boxY, 52 * u, 82 * u, 10 * u, solid(rgb(20, 10, 30)));
-    fillRoundedBox(canvas, boxX, boxY, 48 * u, 78 * u, 8 * u,
-                   verticalGradient(rgb(120, 70, 40), rgb(70, 36, 20), 10 * u, 174 * u));
-    fillCircle(canvas, boxX, 40 * u, 17 * u, solid(rgb(20, 10, 30)));
-    fillCircle(canvas, boxX, 40 * u, 13 * u,
-               radialGradient(boxX - 4 * u, 36 * u, 14 * u, rgb(230, 230, 240), rgb(90, 90, 110)));
-    float cone = loud ? 40 * u : 34 * u;
-    fillCircle(canvas, boxX, 112 * u, cone + 4 * u, solid(rgb(20, 10, 30)));
-    fillCircle(canvas, boxX, 112 * u, cone,
-               radialGradient(boxX - 8 * u, 104 * u, cone, rgb(200, 200, 215), rgb(50, 50, 70)));
-    fillCircle(canvas, boxX, 112 * u, cone * 0.3f, solid(rgb(25, 25, 35)));
+    float boxX = 138 * u, boxY = 84 * u;
+    Colour edge = rgb(20, 10, 30);
+    fillRoundedBox(canvas, boxX, boxY, 42 * u, 68 * u, 9 * u, solid(edge));
+    fillRoundedBox(canvas, boxX, boxY, 38 * u, 64 * u, 7 * u,
+                   verticalGradient(rgb(120, 70, 40), rgb(70, 36, 20), 16 * u, 152 * u));
+    float tweeterY = 42 * u, wooferY = 102 * u;
+    fillCircle(canvas, boxX, tweeterY, 14 * u, solid(edge));
+    fillCircle(canvas, boxX, tweeterY, 11 * u,
+               radialGradient(boxX - 3 * u, tweeterY - 3 * u, 12 * u, rgb(230, 230, 240),
+                              rgb(90, 90, 110)));
+    float cone = loud ? 33 * u : 28 * u;
+    fillCircle(canvas, boxX, wooferY, cone + 4 * u, solid(edge));
+    fillCircle(
+        canvas, boxX, wooferY, cone,
+        radialGradient(boxX - 7 * u, wooferY - 7 * u, cone, rgb(200, 200, 215), rgb(50, 50, 70)));
+    fillCircle(canvas, boxX, wooferY, cone * 0.3f, solid(rgb(25, 25, 35)));
     Colour wave = loud ? rgb(120, 255, 140) : rgb(90, 200, 255);
     int waves = loud ? 3 : 1;
     for (int i = 0; i < waves; ++i) {
-        float radius = (60 + 30 * i) * u;
-        fillArc(canvas, boxX + 24 * u, 96 * u, radius, 7 * u, 0.75f, rgb(20, 10, 30));
-        fillArc(canvas, boxX + 24 * u, 96 * u, radius, 4 * u, 0.72f, wave);
+        float radius = (42 + 22 * i) * u;
+        fillArc(canvas, boxX + 20 * u, 84 * u, radius, 7 * u, 0.75f, edge);
+        fillArc(canvas, boxX + 20 * u, 84 * u, radius, 4 * u, 0.72f, wave);
     }
     return canvas;
 }
