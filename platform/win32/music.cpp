@@ -1,9 +1,8 @@
 // The music library's interface (platform/bass.h) on Windows: the file is decoded whole by the
-// system's MP3 codec (acm_decode), trimmed of the encoder's delay and padding so the byte
-// positions match those of the Linux back-end, brought to 16-bit stereo at 44.1 kHz, and played
-// through waveOut (wave_output). Position and level are taken from what is being heard; the level
-// is the Linux back-end's own arithmetic (platform/music/music_level.cpp), so the scenes move
-// alike on both systems.
+// system's MP3 codec, so that its byte positions match those of the Linux back-end
+// (decode_music), and played through waveOut (wave_output). Position and level are taken from
+// what is being heard; the level is the Linux back-end's own arithmetic
+// (platform/music/music_level.cpp), so the scenes move alike on both systems.
 #include "platform/bass.h"
 
 #include <atomic>
@@ -12,9 +11,7 @@
 #include <vector>
 
 #include "platform/music/music_level.h"
-#include "platform/win32/acm_decode.h"
-#include "platform/win32/mp3_stream_info.h"
-#include "platform/win32/pcm_convert.h"
+#include "platform/win32/decode_music.h"
 #include "platform/win32/wave_output.h"
 
 namespace {
@@ -29,7 +26,6 @@ struct DecodedMusic {
 
 constexpr HSTREAM MUSIC_STREAM = 1;  // the only stream there is
 std::atomic<const DecodedMusic*> music{nullptr};
-bool wantOutput = false;
 // The tick alone reads the position (its calls never overlap): the last one it was given.
 uint64_t lastPosition = 0;
 
@@ -77,8 +73,7 @@ HSTREAM failStream(const char* name, const char* reason) {
 
 BOOL BASS_Init(int device, DWORD frequency, DWORD flags, HWND window, const void* deviceId) {
     // Device 0 is the library's "no sound"; any other number is the system's default output.
-    wantOutput = device != 0;
-    openWaveOutput(wantOutput);
+    openWaveOutput(device != 0);
     return TRUE;
 }
 
@@ -96,20 +91,10 @@ HSTREAM BASS_StreamCreateFile(BOOL fromMemory, const void* file, DWORD offset, D
         return failStream(name, "cannot be read");
     }
 
-    Mp3StreamInfo info;
-    if (!readMp3StreamInfo(bytes.data(), bytes.size(), &info)) {
-        return failStream(name, "holds no MPEG Layer III frames");
-    }
-    std::vector<int16_t> pcm;
+    std::vector<int16_t> stereo;
     const char* reason = "";
-    if (!decodeMp3WithAcm(bytes.data(), info, &pcm, &reason)) {
+    if (!decodeMusic(bytes.data(), bytes.size(), &stereo, &reason)) {
         return failStream(name, reason);
-    }
-    const PcmTrim trim = gaplessTrim(info, pcm.size() / info.channels);
-    std::vector<int16_t> stereo = toPlaybackFormat(pcm.data() + trim.skipFrames * info.channels,
-                                                   trim.keepFrames, info.channels, info.sampleRate);
-    if (stereo.empty()) {
-        return failStream(name, "decodes to no sound");
     }
 
     int16_t* samples = new int16_t[stereo.size()];
