@@ -36,7 +36,8 @@ WNDCLASSA makeWindowClass() {
 LONG switchToFullscreenMode(int width, int height, int colourDepth) {
     DEVMODEA mode;
     std::memset(&mode, 0, sizeof(mode));
-    mode.dmSize = sizeof(mode);
+    // The record as the show knows it: the published fields up to dmReserved2.
+    mode.dmSize = 148;
     mode.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
     mode.dmBitsPerPel = static_cast<DWORD>(colourDepth);
     mode.dmPelsWidth = static_cast<DWORD>(width);

@@ -370,10 +370,24 @@ HWND createWindow(LPCSTR title, DWORD style, int width, int height, WNDPROC proc
     auto* window = new SdlWindow();
     window->fullscreenDesktop = desktopFullscreenRequested && (style & WS_CAPTION) != WS_CAPTION;
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (window->fullscreenDesktop) {
-        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if ((style & WS_CAPTION) != WS_CAPTION) {
+        flags |= SDL_WINDOW_BORDERLESS;
     }
-    window->window = SDL_CreateWindow(title, 0, 0, width, height, flags);
+    int left = 0;
+    int top = 0;
+    SDL_Rect screen;
+    if (window->fullscreenDesktop && SDL_GetDisplayBounds(0, &screen) == 0) {
+        // Made as large as the screen, so that it covers it even where no window manager turns
+        // the fullscreen request into a fullscreen window.
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        left = screen.x;
+        top = screen.y;
+        width = screen.w;
+        height = screen.h;
+    } else {
+        window->fullscreenDesktop = false;
+    }
+    window->window = SDL_CreateWindow(title, left, top, width, height, flags);
     if (window->window == nullptr) {
         std::fprintf(stderr, "davirize: no window: %s\n", SDL_GetError());
         delete window;

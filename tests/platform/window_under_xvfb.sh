@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# The desktop window under a virtual X server: answered by --window, it opens with a 640 x 480
-# client at (0, 0) and the show's title, and closing it ends the program with exit code 0.
-# Usage: window_under_xvfb.sh PATH/TO/davirize PATH/TO/close_x11_window
+# The desktop window under a virtual X server, closed as a window manager's close button would.
+#   window:     answered by --window, a 640 x 480 client at (0, 0) with the show's title.
+#   fullscreen: answered by --fullscreen on a 1280 x 720 screen, the window covers the screen and
+#               the picture is 4:3 in the middle, with black bars left and right.
+# Either way closing it ends the program with exit code 0.
+# Usage: window_under_xvfb.sh window|fullscreen PATH/TO/davirize PATH/TO/close_x11_window
 set -u
-program=$1
-close_window=$2
+mode=$1
+program=$(realpath "$2")
+close_window=$(realpath "$3")
 title='.: Pelikanus (& Gwizdol) Rule Da Davirize! :.'
 
 fail() {
@@ -29,7 +33,9 @@ cd "$(dirname "$program")" || fail "no folder for $program"
 [[ -f muzak.mp3 && -f davirize.avfs ]] || fail "build the davirize_data target first"
 
 # A free display number, chosen by the server itself.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+screen=1024x768x24
+[[ $mode == fullscreen ]] && screen=1280x720x24
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 server=$!
 for _ in $(seq 100); do
     [[ -s $work/display ]] && break
@@ -39,7 +45,7 @@ done
 export DISPLAY=":$(head -n1 "$work/display")"
 unset WAYLAND_DISPLAY
 
-"$program" --window >"$work/show.log" 2>&1 &
+"$program" "--$mode" >"$work/show.log" 2>&1 &
 show=$!
 
 window=""
@@ -56,8 +62,25 @@ info=$(xwininfo -id "$window")
 field() { sed -n "s/^ *$1: *//p" <<<"$info"; }
 [[ $(field 'Absolute upper-left X') == 0 && $(field 'Absolute upper-left Y') == 0 ]] ||
     fail "window at ($(field 'Absolute upper-left X'), $(field 'Absolute upper-left Y'))"
-[[ $(field Width) == 640 && $(field Height) == 480 ]] ||
-    fail "client is $(field Width) x $(field Height)"
+if [[ $mode == window ]]; then
+    [[ $(field Width) == 640 && $(field Height) == 480 ]] ||
+        fail "client is $(field Width) x $(field Height)"
+else
+    [[ $(field Width) == 1280 && $(field Height) == 720 ]] ||
+        fail "fullscreen window is $(field Width) x $(field Height)"
+    # 960 x 720 in the middle, 160 columns of black either side. The first frame comes once the
+    # show has loaded its images.
+    brightest() { convert "$work/screen.png" -crop "$1" +repage -format '%[fx:maxima]' info:; }
+    drawn=""
+    for _ in $(seq 60); do
+        import -window root "$work/screen.png" 2>/dev/null || fail "no screenshot"
+        [[ $(brightest 940x700+170+10) != 0 ]] && drawn=yes && break
+        sleep 0.5
+    done
+    [[ -n $drawn ]] || fail "nothing drawn in the middle"
+    [[ $(brightest 158x720+0+0) == 0 && $(brightest 158x720+1122+0) == 0 ]] ||
+        fail "the bars are not black"
+fi
 
 "$close_window" "$window" || fail "could not send the close request"
 for _ in $(seq 100); do
@@ -69,4 +92,4 @@ wait "$show"
 status=$?
 show=""
 [[ $status == 0 ]] || fail "exit code $status after closing"
-echo "window 640 x 480 at (0, 0), titled; closed with exit code 0"
+echo "$mode: placed and sized as expected; closed with exit code 0"
