@@ -80,12 +80,17 @@ bool readPng(const std::string& path, std::vector<uint8_t>& topFirstRgba) {
     return png_image_finish_read(&image, nullptr, topFirstRgba.data(), 0, nullptr) != 0;
 }
 
+// The picture as a viewer sees it: top row first, opaque (the framebuffer's alpha is whatever the
+// last blend left and is never shown).
 std::vector<uint8_t> topFirst(const std::vector<uint8_t>& bottomFirst) {
     std::vector<uint8_t> rows(bottomFirst.size());
     const size_t rowBytes = width * 4;
     for (int row = 0; row < height; ++row) {
         std::copy_n(&bottomFirst[static_cast<size_t>(height - 1 - row) * rowBytes], rowBytes,
                     &rows[static_cast<size_t>(row) * rowBytes]);
+    }
+    for (size_t alpha = 3; alpha < rows.size(); alpha += 4) {
+        rows[alpha] = 255;
     }
     return rows;
 }
@@ -157,8 +162,8 @@ TEST_P(GoldenFrameTest, FrameMatchesTheReviewedPicture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, GoldenFrameTest, ::testing::ValuesIn(moments),
-                         [](const ::testing::TestParamInfo<GoldenMoment>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<GoldenMoment>& moment) {
+                             return std::string(moment.param.name);
                          });
 
 }  // namespace

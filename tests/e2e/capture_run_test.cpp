@@ -1,0 +1,119 @@
+// Recording through ffmpeg and the ways a recording can be refused. Short runs: a low frame rate
+// and a small picture keep the whole show to a few seconds of rendering.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/e2e/run_program.h"
+
+namespace {
+
+std::string lastLine(const std::string& text) {
+    std::string trimmed = text;
+    while (!trimmed.empty() && trimmed.back() == '\n') {
+        trimmed.pop_back();
+    }
+    const size_t newline = trimmed.find_last_of('\n');
+    return newline == std::string::npos ? trimmed : trimmed.substr(newline + 1);
+}
+
+// ffprobe's answer for one stream entry, e.g. "codec_name=h264".
+std::string probe(const std::string& file, const std::string& stream, const std::string& entry) {
+    const std::string listing = testing::TempDir() + "davirize-probe.txt";
+    const std::string command = "ffprobe -v error -select_streams " + stream + " -show_entries " +
+                                entry + " -of default=nw=1 '" + file + "' > '" + listing + "' 2>&1";
+    if (std::system(command.c_str()) != 0) {
+        return "ffprobe failed";
+    }
+    std::string answer = readWholeFile(listing);
+    while (!answer.empty() && answer.back() == '\n') {
+        answer.pop_back();
+    }
+    return answer;
+}
+
+TEST(CaptureRunTest, Mp4HoldsH264AndAacForTheWholeShow) {
+    const std::string folder = makeTemporaryFolder("mp4");
+    const std::string video = folder + "/show.mp4";
+    const ProgramRun run =
+        runProgram(DAVIRIZE_PROGRAM, {"--record", video, "--fps", "10", "--size", "320x240"},
+                   DAVIRIZE_DATA_DIR);
+    ASSERT_TRUE(fileExists(video)) << run.standardError;
+    EXPECT_EQ(folderEntries(folder), std::vector<std::string>{"show.mp4"});
+    EXPECT_EQ(probe(video, "v:0", "stream=codec_name,pix_fmt,width,height"),
+              "codec_name=h264\nwidth=320\nheight=240\npix_fmt=yuv420p");
+    EXPECT_EQ(probe(video, "a:0", "stream=codec_name,sample_rate"),
+              "codec_name=aac\nsample_rate=44100");
+    const double seconds = std::atof(probe(video, "v:0", "stream=duration").substr(9).c_str());
+    EXPECT_NEAR(seconds, 26.4, 0.15);
+}
+
+TEST(CaptureRunTest, SameRunGivesTheSameBytes) {
+    const std::string folder = makeTemporaryFolder("mkv");
+    std::string recordings[2];
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const std::string video = folder + "/show" + std::to_string(attempt) + ".mkv";
+        const ProgramRun run =
+            runProgram(DAVIRIZE_PROGRAM, {"--record", video, "--fps", "5", "--size", "320x240"},
+                       DAVIRIZE_DATA_DIR);
+        recordings[attempt] = readWholeFile(video);
+        ASSERT_FALSE(recordings[attempt].empty()) << run.standardError;
+    }
+    EXPECT_TRUE(recordings[0] == recordings[1]);
+    EXPECT_EQ(probe(folder + "/show0.mkv", "v:0", "stream=codec_name"), "codec_name=ffv1");
+    EXPECT_EQ(probe(folder + "/show0.mkv", "a:0", "stream=codec_name"), "codec_name=flac");
+}
+
+TEST(CaptureRunTest, OddSizesArePaddedAroundAFourByThreePicture) {
+    const std::string folder = makeTemporaryFolder("wide");
+    const ProgramRun run =
+        runProgram(DAVIRIZE_PROGRAM, {"--frames", folder, "--fps", "2", "--size", "400x200"},
+                   DAVIRIZE_DATA_DIR);
+    ASSERT_FALSE(folderEntries(folder).empty()) << run.standardError;
+    EXPECT_EQ(probe(folder + "/frame_000030.png", "v:0", "stream=width,height"),
+              "width=400\nheight=200");
+}
+
+struct RefusedCapture {
+    const char* name;
+    std::vector<std::string> arguments;
+    bool inEmptyFolder;  // without the data files
+    bool withoutFfmpeg;
+    const char* expectedInMessage;
+};
+
+class RefusedCaptureTest : public ::testing::TestWithParam<RefusedCapture> {};
+
+TEST_P(RefusedCaptureTest, OneLineExitOneAndNoOutput) {
+    const RefusedCapture& refusal = GetParam();
+    const std::string folder = makeTemporaryFolder("refused");
+    std::vector<std::string> arguments;
+    for (const std::string& argument : refusal.arguments) {
+        arguments.push_back(argument == "OUT" ? folder + "/out.mp4" : argument);
+    }
+    const ProgramRun run =
+        runProgram(DAVIRIZE_PROGRAM, arguments, refusal.inEmptyFolder ? folder : DAVIRIZE_DATA_DIR,
+                   refusal.withoutFfmpeg ? "/nonexistent" : "");
+    EXPECT_EQ(run.exitCode, 1);
+    const std::string message = lastLine(run.standardError);
+    EXPECT_EQ(message.rfind("davirize: ", 0), 0u) << run.standardError;
+    EXPECT_NE(message.find(refusal.expectedInMessage), std::string::npos) << run.standardError;
+    EXPECT_TRUE(folderEntries(folder).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, RefusedCaptureTest,
+    ::testing::Values(RefusedCapture{"NoFfmpeg", {"--record", "OUT"}, false, true, "ffmpeg"},
+                      RefusedCapture{"UnwritableFolder",
+                                     {"--record", "/nonexistent-folder/out.mp4"},
+                                     false,
+                                     false,
+                                     "cannot write /nonexistent-folder/out.mp4"},
+                      RefusedCapture{
+                          "NoDataFiles", {"--record", "OUT"}, true, false, "davirize.avfs"}),
+    [](const ::testing::TestParamInfo<RefusedCapture>& refusal) {
+        return std::string(refusal.param.name);
+    });
+
+}  // namespace

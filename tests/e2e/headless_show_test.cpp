@@ -1,0 +1,197 @@
+// The whole show, headless at 50 frames per second: one frame per tick, so frame n shows the
+// state after tick n, whose music position is n x 3528 bytes (20 ms of 16-bit stereo at
+// 44.1 kHz). The schedule's positions then say exactly which frame each change lands on.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/run_program.h"
+
+namespace {
+
+constexpr uint32_t bytesPerTick = 3528;
+// The first frame on which a position above `threshold` has been sampled.
+constexpr int firstFrameBeyond(uint32_t threshold) {
+    return static_cast<int>(threshold / bytesPerTick) + 1;
+}
+
+const uint32_t partOneSlidePositions[] = {
+    0x00028200, 0x000305E8, 0x00040400, 0x0004FC00, 0x00067A00, 0x0007F200, 0x000FDA00, 0x0010CC00,
+    0x00124A00, 0x0012C800, 0x0013C200, 0x0014C400, 0x00163A00, 0x0016B840, 0x0017B200, 0x001BA9FC};
+constexpr uint32_t partTwoPosition = 0x001F82DC;
+constexpr uint32_t partThreePosition = 0x003F1000;
+constexpr uint32_t lastPosition = 0x00470000;
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgb;
+};
+
+Picture readFrame(const std::string& path) {
+    Picture picture;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) {
+        return picture;
+    }
+    image.format = PNG_FORMAT_RGB;
+    picture.rgb.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr)) {
+        picture.rgb.clear();
+        return picture;
+    }
+    picture.width = static_cast<int>(image.width);
+    picture.height = static_cast<int>(image.height);
+    return picture;
+}
+
+double shareOfWhite(const Picture& picture) {
+    size_t white = 0;
+    for (size_t i = 0; i + 2 < picture.rgb.size(); i += 3) {
+        white += picture.rgb[i] >= 245 && picture.rgb[i + 1] >= 245 && picture.rgb[i + 2] >= 245;
+    }
+    return picture.rgb.empty() ? 0.0 : static_cast<double>(white) / (picture.rgb.size() / 3);
+}
+
+// A part-one frame with the opening flash taken off again: the overlay adds the fade's alpha to
+// every channel, 256 - 5 n after tick n (256 showing as 0), so a still picture keeps its values
+// from frame to frame. Channels the flash saturated are unknown (-1).
+std::vector<int> withoutOpeningFlash(const Picture& picture, int frameNumber) {
+    const int fade = frameNumber == 0 ? 256 : std::max(0, 256 - 5 * frameNumber);
+    const int alpha = fade & 0xFF;
+    std::vector<int> values(picture.rgb.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+        values[i] = picture.rgb[i] == 255 && alpha > 0 ? -1 : picture.rgb[i] - alpha;
+    }
+    return values;
+}
+
+bool channelsWithin(const std::vector<int>& a, const std::vector<int>& b, size_t pixel,
+                    int tolerance) {
+    for (size_t channel = pixel * 3; channel < pixel * 3 + 3; ++channel) {
+        if (a[channel] < 0 || b[channel] < 0 || std::abs(a[channel] - b[channel]) > tolerance) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// How much still picture changes between frame `first - 1` and frame `first`: of the pixels
+// that stood still on the three frames before, the share that changes, plus, of the pixels that
+// stand still on the three frames from `first` on, the share that was different before. A slide
+// change swaps or adds pictures that then stay put, so this jumps on the frame of the change;
+// the tunnel moves on every frame and its pixels are seldom still three frames running.
+double stillPictureChange(const std::function<Picture(int)>& frame, int first) {
+    std::vector<std::vector<int>> window;
+    for (int number = first - 3; number <= first + 2; ++number) {
+        window.push_back(withoutOpeningFlash(frame(number), number));
+    }
+    const auto& last = window[2];
+    const auto& next = window[3];
+    size_t stillBefore = 0, changedBefore = 0, stillAfter = 0, changedAfter = 0;
+    for (size_t pixel = 0; pixel < last.size() / 3; ++pixel) {
+        const bool changes = !channelsWithin(last, next, pixel, 48);
+        if (channelsWithin(window[0], window[1], pixel, 4) &&
+            channelsWithin(window[1], window[2], pixel, 4)) {
+            ++stillBefore;
+            changedBefore += changes;
+        }
+        if (channelsWithin(window[3], window[4], pixel, 4) &&
+            channelsWithin(window[4], window[5], pixel, 4)) {
+            ++stillAfter;
+            changedAfter += changes;
+        }
+    }
+    return (stillBefore ? static_cast<double>(changedBefore) / stillBefore : 0.0) +
+           (stillAfter ? static_cast<double>(changedAfter) / stillAfter : 0.0);
+}
+
+class HeadlessShowTest : public ::testing::Test {
+public:
+    static void SetUpTestSuite() {
+        framesFolder = makeTemporaryFolder("frames");
+        run = runProgram(DAVIRIZE_PROGRAM, {"--frames", framesFolder, "--fps", "50"},
+                         DAVIRIZE_DATA_DIR);
+        frameNames = folderEntries(framesFolder);
+    }
+
+    static Picture frame(int number) {
+        char name[40];
+        std::snprintf(name, sizeof name, "/frame_%06d.png", number);
+        return readFrame(framesFolder + name);
+    }
+
+    static std::string framesFolder;
+    static ProgramRun run;
+    static std::vector<std::string> frameNames;
+};
+
+std::string HeadlessShowTest::framesFolder;
+ProgramRun HeadlessShowTest::run;
+std::vector<std::string> HeadlessShowTest::frameNames;
+
+TEST_F(HeadlessShowTest, ShowEndsByItselfWithExitCodeZero) {
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+}
+
+TEST_F(HeadlessShowTest, FrameCountIsTheShowLengthWithinOneTick) {
+    // The tick that passes the last position asks the loop to stop; no frame follows it.
+    const int expected = firstFrameBeyond(lastPosition);
+    ASSERT_EQ(expected, 1319);  // 26.38 s
+    EXPECT_NEAR(static_cast<int>(frameNames.size()), expected, 1);
+    for (const std::string& name : frameNames) {
+        EXPECT_EQ(name.find(".partial"), std::string::npos) << "left behind: " << name;
+    }
+}
+
+TEST_F(HeadlessShowTest, FramesAreFullSizeAndTheFirstCarriesNoFlash) {
+    const Picture first = frame(0);
+    EXPECT_EQ(first.width, 640);
+    EXPECT_EQ(first.height, 480);
+    // Before the first tick the fade is 256, which shows as no white at all.
+    EXPECT_LT(shareOfWhite(first), 0.05);
+}
+
+TEST_F(HeadlessShowTest, PartSwitchesFlashWhiteAndHalfASecondLaterTheyDoNot) {
+    // The opening flash comes with the first tick; the switch out of part two compares the
+    // previous tick's position, so it lands one frame later than the position alone says.
+    const int switches[] = {1, firstFrameBeyond(partTwoPosition),
+                            firstFrameBeyond(partThreePosition) + 1};
+    for (int number : switches) {
+        EXPECT_GT(shareOfWhite(frame(number)), 0.99) << "frame " << number;
+        EXPECT_LT(shareOfWhite(frame(number + 25)), 0.9) << "frame " << number + 25;
+        EXPECT_LT(shareOfWhite(frame(number - 1)), 0.9) << "frame " << number - 1;
+    }
+}
+
+TEST_F(HeadlessShowTest, SlideChangesLandOnTheScheduledTicks) {
+    ASSERT_GE(frameNames.size(), static_cast<size_t>(firstFrameBeyond(partTwoPosition)));
+    const std::function<Picture(int)> frames = &HeadlessShowTest::frame;
+    for (uint32_t position : partOneSlidePositions) {
+        const int change = firstFrameBeyond(position);
+        const double onChange = stillPictureChange(frames, change);
+        double elsewhere = 0.0;
+        for (int neighbour : {change - 2, change - 1, change + 1, change + 2}) {
+            elsewhere = std::max(elsewhere, stillPictureChange(frames, neighbour));
+        }
+        EXPECT_GT(onChange, 0.04) << "frame " << change;
+        EXPECT_GT(onChange, 3 * elsewhere)
+            << "frame " << change << ": " << onChange << " against " << elsewhere << " nearby";
+    }
+}
+
+TEST_F(HeadlessShowTest, QuietOnAPipeApartFromTheFinalLine) {
+    EXPECT_EQ(run.standardError.find('\r'), std::string::npos);
+    EXPECT_NE(run.standardError.find("davirize: recorded " + framesFolder + ": 1319 frames"),
+              std::string::npos)
+        << run.standardError;
+}
+
+}  // namespace

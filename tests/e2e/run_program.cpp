@@ -1,0 +1,91 @@
+#include "tests/e2e/run_program.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::string& folder, const std::string& pathVariable,
+                      bool keepDisplay) {
+    ProgramRun run;
+    char errorTemplate[] = "/tmp/davirize-e2e-stderr-XXXXXX";
+    const int errorFd = mkstemp(errorTemplate);
+    if (errorFd < 0) {
+        return run;
+    }
+    std::vector<std::string> argvStrings = {program};
+    argvStrings.insert(argvStrings.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& argument : argvStrings) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int nullFd = open("/dev/null", O_RDWR);
+        dup2(nullFd, 0);
+        dup2(nullFd, 1);
+        dup2(errorFd, 2);
+        if (chdir(folder.c_str()) != 0) {
+            _exit(126);
+        }
+        if (!pathVariable.empty()) {
+            setenv("PATH", pathVariable.c_str(), 1);
+        }
+        if (!keepDisplay) {
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+        }
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    close(errorFd);
+    int status = 0;
+    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
+        run.exitCode = WEXITSTATUS(status);
+    }
+    run.standardError = readWholeFile(errorTemplate);
+    unlink(errorTemplate);
+    return run;
+}
+
+std::string makeTemporaryFolder(const std::string& stem) {
+    std::string pattern = testing::TempDir() + "davirize-" + stem + "-XXXXXX";
+    std::vector<char> path(pattern.begin(), pattern.end());
+    path.push_back('\0');
+    return mkdtemp(path.data()) ? std::string(path.data()) : std::string();
+}
+
+std::vector<std::string> folderEntries(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..") {
+                names.push_back(name);
+            }
+        }
+        closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool fileExists(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
+std::string readWholeFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
