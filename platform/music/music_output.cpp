@@ -31,6 +31,15 @@ std::atomic<bool> anchorSet{false};
 // The latest answer, so that the position never runs backwards.
 std::atomic<uint64_t> framesHeardReported{0};
 
+// SDL's dummy driver paces its callbacks with relative sleeps of whole milliseconds, so on a busy
+// machine it hands over sound ever later and falls behind the wall clock (by 10 % and more here).
+// Its device is imaginary and so is its clock: on it, what has been heard is what the real rate
+// gives for the time since playback started, and the callbacks only keep it company.
+std::atomic<bool> onDummyDriver{false};
+bool outputStarted = false;
+std::atomic<int64_t> dummyPlayStartNanoseconds{-1};
+std::atomic<uint64_t> dummyFrameCount{0};
+
 int64_t steadyNanoseconds() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
@@ -82,17 +91,24 @@ bool openMusicOutput() {
     if (device != 0) {
         return true;
     }
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && openDevice()) {
-        return true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || !openDevice()) {
+        // No sound device (a server, CI): the dummy driver keeps time without one.
+        SDL_AudioQuit();
+        if (SDL_AudioInit("dummy") != 0 || !openDevice()) {
+            return false;
+        }
     }
-    // No sound device (a server, CI): the dummy driver keeps time without one.
-    SDL_AudioQuit();
-    return SDL_AudioInit("dummy") == 0 && openDevice();
+    onDummyDriver = SDL_strcmp(SDL_GetCurrentAudioDriver(), "dummy") == 0;
+    return true;
 }
 
 void startMusicOutput() {
     if (device != 0) {
         SDL_PauseAudioDevice(device, 0);
+        if (!outputStarted && playingSamples != nullptr) {
+            dummyPlayStartNanoseconds = steadyNanoseconds();
+        }
+        outputStarted = true;
     }
 }
 
@@ -106,10 +122,33 @@ void playOnMusicOutput(const int16_t* samples, uint64_t frameCount) {
     framesHanded = 0;
     anchorSet.store(false);
     framesHeardReported.store(0);
+    dummyFrameCount = frameCount;
+    dummyPlayStartNanoseconds = outputStarted ? steadyNanoseconds() : -1;
     SDL_UnlockAudioDevice(device);
 }
 
+namespace {
+
+uint64_t framesHeardOnDummy() {
+    const int64_t start = dummyPlayStartNanoseconds;
+    const int64_t elapsed = start < 0 ? 0 : steadyNanoseconds() - start;
+    if (elapsed <= 0) {
+        return 0;
+    }
+    const uint64_t nanoseconds = static_cast<uint64_t>(elapsed);
+    const uint64_t perSecond = 1000000000u;
+    const uint64_t frames = nanoseconds / perSecond * musicSampleRate +
+                            nanoseconds % perSecond * musicSampleRate / perSecond;
+    const uint64_t frameCount = dummyFrameCount;
+    return frames < frameCount ? frames : frameCount;
+}
+
+}  // namespace
+
 uint64_t musicOutputFramesHeard() {
+    if (onDummyDriver) {
+        return framesHeardOnDummy();
+    }
     uint64_t frame = 0;
     uint64_t frames = 0;
     int64_t since = 0;
