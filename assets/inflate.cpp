@@ -49,9 +49,9 @@ struct PngByteSource {
 // A zlib stream in memory; zeros once it is used up, as the PNG reader gives.
 struct BufferByteSource {
     const uint8_t* cursor;
-    const uint8_t* end;
+    const uint8_t* limit;
 
-    uint8_t next() { return cursor < end ? *cursor++ : 0; }
+    uint8_t next() { return cursor < limit ? *cursor++ : 0; }
     void finish() {}
 };
 

@@ -2,6 +2,7 @@
 // inlined into the loop: no call through a pointer per byte. Included by inflate.cpp only.
 //
 // A Source provides:
+//   const uint8_t* cursor, *limit;  bytes in [cursor, limit) may be read directly
 //   uint8_t next();       the next input byte, 0 once the input is exhausted
 //   void finish();        called once when the stream is done
 #pragma once
@@ -112,6 +113,141 @@ struct BitInput {
         return entry.value;
     }
 };
+
+// One literal/length symbol and what follows it, with every bound tested: 0 to go on,
+// endOfBlock at the end of the block, or an error code.
+template <class Source>
+inline int decodeOneSymbol(BitInput<Source>& input, uint8_t*& output, uint8_t* outputStart,
+                           uint8_t* outputEnd, const HuffmanEntry* literalLengthTable,
+                           const HuffmanEntry* distanceTable) {
+    int symbol = input.decodeSymbol(literalLengthTable);
+    if (unsigned(symbol) < unsigned(endOfBlock)) {
+        if (output == outputEnd) {
+            return inflateErrorCorruptStream;
+        }
+        *output++ = uint8_t(symbol);
+        return 0;
+    }
+    if (symbol == endOfBlock) {
+        return endOfBlock;
+    }
+    unsigned lengthCode = unsigned(symbol - firstLengthSymbol);
+    if (symbol < 0 || lengthCode >= unsigned(numLengthCodes)) {
+        return inflateErrorCorruptStream;
+    }
+    unsigned length = lengthBase[lengthCode] + input.readBits(lengthExtraBits[lengthCode]);
+    int distanceCode = input.decodeSymbol(distanceTable);
+    if (unsigned(distanceCode) >= unsigned(numDistanceCodes)) {
+        return inflateErrorCorruptStream;
+    }
+    unsigned distance =
+        distanceBase[distanceCode] + input.readBits(distanceExtraBits[distanceCode]);
+    if (distance > size_t(output - outputStart) || length > size_t(outputEnd - output)) {
+        return inflateErrorCorruptStream;
+    }
+    output = copyMatch(output, outputEnd, distance, length);
+    return 0;
+}
+
+// Input one symbol may take at most: a 15-bit code, 5 extra bits, a 15-bit distance code and 13
+// extra bits are 48 bits, and the refills after them look at up to 4 bytes more.
+constexpr size_t maxSymbolInputBytes = 12;
+// Output one symbol may write, with the 7 bytes a match copy may run over.
+constexpr size_t maxSymbolOutputBytes = 258 + 8;
+
+// Symbols while a whole symbol's input and output surely fit, so that neither the byte reads
+// nor the writes test their bounds; the same bits are read and the same bytes written as by
+// decodeOneSymbol. Returns 0 when it comes near either end, else endOfBlock or an error code.
+//
+// Two things keep the chain from one symbol to the next short. The refill lays in the next four
+// bytes above the held bits and counts in only the whole ones, instead of a loop whose number of
+// rounds depends on the data: a byte cut off at the top is laid in again, at the same position,
+// by the next refill, and its spare bits are never read (codes and fields look only at held
+// bits). And the next first-level entry is looked up before the refill: at least 10 bits are
+// still held then, and the refill never changes the low 8.
+template <class Source>
+inline int decodeSymbolsFast(BitInput<Source>& input, uint8_t*& outputPosition,
+                             uint8_t* outputStart, uint8_t* outputEnd,
+                             const HuffmanEntry* literalLengthTable,
+                             const HuffmanEntry* distanceTable) {
+    uint32_t bitBuffer = input.bitBuffer;
+    unsigned emptyBits = input.emptyBits;
+    const uint8_t* cursor = input.source.cursor;
+    const uint8_t* const limit = input.source.limit;
+    uint8_t* output = outputPosition;
+    auto refill = [&] {
+        uint64_t incoming = uint64_t(cursor[0]) | uint64_t(cursor[1]) << 8 |
+                            uint64_t(cursor[2]) << 16 | uint64_t(cursor[3]) << 24;
+        bitBuffer |= uint32_t(incoming << (32 - emptyBits));
+        cursor += emptyBits >> 3;
+        emptyBits &= 7;
+    };
+    auto dropBits = [&](unsigned count) {
+        bitBuffer >>= count;
+        emptyBits += count;
+    };
+    auto readBits = [&](unsigned count) {
+        unsigned value = bitBuffer & bitMasks[count];
+        dropBits(count);
+        refill();
+        return value;
+    };
+    int status = 0;
+    HuffmanEntry entry = literalLengthTable[bitBuffer & 0xFF];
+    while (size_t(limit - cursor) >= maxSymbolInputBytes &&
+           size_t(outputEnd - output) >= maxSymbolOutputBytes) {
+        if (entry.length == secondLevelMarker) {
+            entry = huffmanTables[entry.value][(bitBuffer >> 8) & 0xFF];
+        }
+        if (uint8_t(entry.length - 1) >= maxCodeLength) {
+            status = inflateErrorCorruptStream;
+            break;
+        }
+        dropBits(entry.length);
+        unsigned symbol = entry.value;
+        if (symbol < unsigned(endOfBlock)) {
+            entry = literalLengthTable[bitBuffer & 0xFF];
+            refill();
+            *output++ = uint8_t(symbol);
+            continue;
+        }
+        refill();
+        if (symbol == unsigned(endOfBlock)) {
+            status = endOfBlock;
+            break;
+        }
+        unsigned lengthCode = symbol - firstLengthSymbol;
+        if (lengthCode >= unsigned(numLengthCodes)) {
+            status = inflateErrorCorruptStream;
+            break;
+        }
+        unsigned length = lengthBase[lengthCode] + readBits(lengthExtraBits[lengthCode]);
+        HuffmanEntry distanceEntry = distanceTable[bitBuffer & 0xFF];
+        if (distanceEntry.length == secondLevelMarker) {
+            distanceEntry = huffmanTables[distanceEntry.value][(bitBuffer >> 8) & 0xFF];
+        }
+        if (uint8_t(distanceEntry.length - 1) >= maxCodeLength ||
+            distanceEntry.value >= numDistanceCodes) {
+            status = inflateErrorCorruptStream;
+            break;
+        }
+        dropBits(distanceEntry.length);
+        refill();
+        unsigned distance =
+            distanceBase[distanceEntry.value] + readBits(distanceExtraBits[distanceEntry.value]);
+        if (distance > size_t(output - outputStart)) {
+            status = inflateErrorCorruptStream;
+            break;
+        }
+        output = copyMatch(output, outputEnd, distance, length);
+        entry = literalLengthTable[bitBuffer & 0xFF];
+    }
+    input.bitBuffer = bitBuffer;
+    input.emptyBits = emptyBits;
+    input.source.cursor = cursor;
+    outputPosition = output;
+    return status;
+}
 
 template <class Source>
 class StreamDecoder {
@@ -231,48 +367,25 @@ private:
 
     // The hot loop works on local copies of the bit input and the output position: every byte
     // written goes through a uint8_t pointer, which may alias any member, so members would be
-    // reloaded after each byte.
+    // reloaded after each byte. Away from the ends of input and output the fast loop runs; near
+    // them, one symbol at a time with every bound tested.
     int huffmanBlock(const HuffmanEntry* literalLengthTable, const HuffmanEntry* distanceTable) {
         BitInput<Source> input = input_;
         uint8_t* output = output_;
         uint8_t* const outputStart = outputStart_;
         uint8_t* const outputEnd = outputEnd_;
-        int error = 0;
-        for (;;) {
-            int symbol = input.decodeSymbol(literalLengthTable);
-            if (unsigned(symbol) < unsigned(endOfBlock)) {
-                if (output == outputEnd) {
-                    error = inflateErrorCorruptStream;
-                    break;
-                }
-                *output++ = uint8_t(symbol);
-                continue;
+        int status = 0;
+        while (status == 0) {
+            status = decodeSymbolsFast(input, output, outputStart, outputEnd, literalLengthTable,
+                                       distanceTable);
+            if (status == 0) {
+                status = decodeOneSymbol(input, output, outputStart, outputEnd, literalLengthTable,
+                                         distanceTable);
             }
-            if (symbol == endOfBlock) {
-                break;
-            }
-            unsigned lengthCode = unsigned(symbol - firstLengthSymbol);
-            if (symbol < 0 || lengthCode >= unsigned(numLengthCodes)) {
-                error = inflateErrorCorruptStream;
-                break;
-            }
-            unsigned length = lengthBase[lengthCode] + input.readBits(lengthExtraBits[lengthCode]);
-            int distanceCode = input.decodeSymbol(distanceTable);
-            if (unsigned(distanceCode) >= unsigned(numDistanceCodes)) {
-                error = inflateErrorCorruptStream;
-                break;
-            }
-            unsigned distance =
-                distanceBase[distanceCode] + input.readBits(distanceExtraBits[distanceCode]);
-            if (distance > size_t(output - outputStart) || length > size_t(outputEnd - output)) {
-                error = inflateErrorCorruptStream;
-                break;
-            }
-            output = copyMatch(output, outputEnd, distance, length);
         }
         input_ = input;
         output_ = output;
-        return error;
+        return status == endOfBlock ? 0 : status;
     }
 
     BitInput<Source> input_;

@@ -5,6 +5,7 @@
 
 #include "assets/decode_errors.h"
 #include "assets/inflate.h"
+#include "assets/png_filters.h"
 #include "assets/png_input.h"
 
 PngWorkingState pngState;
@@ -23,12 +24,6 @@ constexpr uint32_t chunkIDAT = chunkType("IDAT");
 constexpr uint32_t chunkIEND = chunkType("IEND");
 constexpr uint32_t chunkPLTE = chunkType("PLTE");
 constexpr uint32_t chunktRNS = chunkType("tRNS");
-
-constexpr int filterNone = 0;
-constexpr int filterSub = 1;
-constexpr int filterUp = 2;
-constexpr int filterAverage = 3;
-constexpr int filterPaeth = 4;
 
 // The chunk-boundary test of readByte is hoisted into readLimit; this keeps the two in step.
 void setChunkEnd(int32_t length) {
@@ -156,94 +151,6 @@ void readTransparency(int32_t length) {
     }
 }
 
-uint8_t paeth(int a, int b, int c) {
-    int pa = std::abs(b - c);
-    int pb = std::abs(a - c);
-    int pc = std::abs(a + b - 2 * c);
-    int nearest = pb <= pc ? b : c;
-    return uint8_t(pa <= pb && pa <= pc ? a : nearest);
-}
-
-// One row in place. `prior` is the unfiltered row above, or null for the first row, where b and
-// c are 0. The filter type is chosen per row, so the loops inside carry no branch on it.
-template <int bytesPerPixel>
-void unfilterRow(int filter, uint8_t* row, const uint8_t* prior, size_t length) {
-    constexpr size_t bpp = bytesPerPixel;
-    switch (filter) {
-        case filterSub:
-            for (size_t j = bpp; j < length; ++j) {
-                row[j] = uint8_t(row[j] + row[j - bpp]);
-            }
-            break;
-        case filterUp:
-            if (prior) {
-                for (size_t j = 0; j < length; ++j) {
-                    row[j] = uint8_t(row[j] + prior[j]);
-                }
-            }
-            break;
-        case filterAverage:
-            if (!prior) {
-                for (size_t j = bpp; j < length; ++j) {
-                    row[j] = uint8_t(row[j] + (row[j - bpp] >> 1));
-                }
-                break;
-            }
-            for (size_t j = 0; j < bpp && j < length; ++j) {
-                row[j] = uint8_t(row[j] + (prior[j] >> 1));
-            }
-            for (size_t j = bpp; j < length; ++j) {
-                row[j] = uint8_t(row[j] + ((unsigned(row[j - bpp]) + prior[j]) >> 1));
-            }
-            break;
-        case filterPaeth:
-            // With no row above, Paeth(a, 0, 0) is a: the filter acts like Sub.
-            if (!prior) {
-                unfilterRow<bytesPerPixel>(filterSub, row, prior, length);
-                break;
-            }
-            for (size_t j = 0; j < bpp && j < length; ++j) {
-                row[j] = uint8_t(row[j] + prior[j]);  // Paeth(0, b, 0) is b
-            }
-            for (size_t j = bpp; j < length; ++j) {
-                row[j] = uint8_t(row[j] + paeth(row[j - bpp], prior[j], prior[j - bpp]));
-            }
-            break;
-        default:  // None, and any unknown type
-            break;
-    }
-}
-
-template <int bytesPerPixel>
-void unfilterRows() {
-    PngWorkingState& s = pngState;
-    size_t sampleBytes = size_t(s.width) * bytesPerPixel;
-    size_t stride = sampleBytes + 1;
-    const uint8_t* prior = nullptr;
-    for (int32_t y = 0; y < s.height; ++y) {
-        uint8_t* row = s.rawBuffer + size_t(y) * stride;
-        unfilterRow<bytesPerPixel>(row[0], row + 1, prior, sampleBytes);
-        prior = row + 1;
-    }
-}
-
-void unfilterImage() {
-    switch (pngState.bytesPerPixel) {
-        case 1:
-            unfilterRows<1>();
-            break;
-        case 2:
-            unfilterRows<2>();
-            break;
-        case 3:
-            unfilterRows<3>();
-            break;
-        default:
-            unfilterRows<4>();
-            break;
-    }
-}
-
 void readImageData(int32_t length) {
     PngWorkingState& s = pngState;
     if (!s.rawBuffer) {
@@ -253,7 +160,7 @@ void readImageData(int32_t length) {
     setChunkEnd(length);
     inflateImageData(s.rawBuffer, s.rawBuffer + s.rawSize);
     clearChunkEnd();
-    unfilterImage();
+    unfilterScanlines(s.rawBuffer, s.width, s.height, s.bytesPerPixel);
 }
 
 // The chunk loop; true once the first run of IDAT chunks has been decoded.
