@@ -2,17 +2,29 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "geometry/meshes.h"
 
 namespace {
 
+// computeVertexNormals allocates anew on every call, as the program calls it once per mesh;
+// tests that call it again release the array of the call before.
+void recomputeVertexNormals(int meshIndex) {
+    std::free(meshTable[meshIndex].vertexNormals);
+    meshTable[meshIndex].vertexNormals = nullptr;
+    computeVertexNormals(meshIndex);
+}
+
 // Puts a hand-made record in slot 2 of meshTable for one test and restores the real one.
 class NormalsFixture : public ::testing::Test {
 protected:
     void SetUp() override { saved = meshTable[2]; }
-    void TearDown() override { meshTable[2] = saved; }
+    void TearDown() override {
+        std::free(meshTable[2].vertexNormals);
+        meshTable[2] = saved;
+    }
 
     const float* normalsOf(const float* faceNormals, const uint32_t* indices, uint32_t vertexCount,
                            uint32_t triangleCount) {
@@ -70,19 +82,21 @@ TEST_F(NormalsFixture, EmptyMeshGetsAnArrayAndNothingElse) {
 }
 
 TEST(VertexNormalsTest, SetupLeavesVertexNormalsAlone) {
+    float* const kept[2] = {meshTable[0].vertexNormals, meshTable[1].vertexNormals};
     float sentinel[3] = {};
     meshTable[1].vertexNormals = nullptr;
     meshTable[0].vertexNormals = sentinel;
     setupMeshes();
     EXPECT_EQ(meshTable[1].vertexNormals, nullptr);
     EXPECT_EQ(meshTable[0].vertexNormals, sentinel);
-    meshTable[0].vertexNormals = nullptr;
+    meshTable[0].vertexNormals = kept[0];
+    meshTable[1].vertexNormals = kept[1];
 }
 
 TEST(VertexNormalsTest, EveryEmbeddedVertexGetsAUnitNormal) {
     setupMeshes();
     for (int m = 0; m < 3; ++m) {
-        computeVertexNormals(m);
+        recomputeVertexNormals(m);
         const MeshRecord& mesh = meshTable[m];
         ASSERT_NE(mesh.vertexNormals, nullptr);
         for (uint32_t v = 0; v < mesh.vertexCount; ++v) {
@@ -98,7 +112,7 @@ TEST(VertexNormalsTest, EveryEmbeddedVertexGetsAUnitNormal) {
 // tube's axis the way its wall faces.
 TEST(VertexNormalsTest, PipeVertexLeansHalfwayBetweenWallAndEndFace) {
     setupMeshes();
-    computeVertexNormals(0);
+    recomputeVertexNormals(0);
     const MeshRecord& pipe = meshTable[0];
     for (uint32_t v = 0; v < pipe.vertexCount; ++v) {
         const float* stored = pipe.vertexNormals + 3 * v;
