@@ -138,9 +138,12 @@ bool decodeWith(mpg123_handle* decoder, MemoryReader& reader, std::vector<int16_
             reason = "decodes to more than 1 GiB of sound";
             return false;
         }
-        const size_t oldCount = samples.size();
-        samples.resize(oldCount + done / sizeof(int16_t));
-        std::memcpy(samples.data() + oldCount, buffer, done / sizeof(int16_t) * sizeof(int16_t));
+        const size_t newSamples = done / sizeof(int16_t);
+        if (newSamples > 0) {
+            const size_t oldCount = samples.size();
+            samples.resize(oldCount + newSamples);
+            std::memcpy(samples.data() + oldCount, buffer, newSamples * sizeof(int16_t));
+        }
         if (result == MPG123_DONE) {
             break;
         }

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <unistd.h>
+
 std::vector<int16_t> fullLeftHalfRight(uint64_t frameCount) {
     std::vector<int16_t> samples(frameCount * 2);
     for (uint64_t frame = 0; frame < frameCount; ++frame) {
@@ -55,10 +57,29 @@ bool encodeMp3(const std::string& wavPath, const std::string& mp3Path) {
     return std::system(command.c_str()) == 0;
 }
 
+namespace {
+
+// Removes the folders made for this run when the test program ends.
+struct TestFolders {
+    std::vector<std::filesystem::path> made;
+    ~TestFolders() {
+        for (const std::filesystem::path& folder : made) {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        }
+    }
+};
+
+TestFolders testFolders;
+
+}  // namespace
+
 std::string makeTestFolder(const std::string& name) {
     const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("davirize-music-test-" + name);
+        std::filesystem::temp_directory_path() /
+        ("davirize-music-test-" + std::to_string(getpid()) + "-" + name);
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
+    testFolders.made.push_back(folder);
     return folder.string();
 }
