@@ -1,8 +1,12 @@
 #include "geometry/draw_mesh.h"
 
+#include <cassert>
+
 #include "glext/glext.h"
 
 void drawMesh(const MeshRecord* mesh) {
+    // Normals are computed at start-up before anything is drawn.
+    assert(mesh->triangleCount == 0 || mesh->vertexNormals != nullptr);
     // Whatever matrix mode is current: parts one and two draw the tunnel with the texture
     // matrix current, so the push and pop then act on the texture stack.
     glPushMatrix();

@@ -165,6 +165,49 @@ TEST(DrawMeshTest, BothUnitsEndWithTheLastCornersRow) {
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
+// Feedback mode reports every corner as GL received it: its position and its unit-0 texture
+// coordinate must come from the same row as the index names.
+TEST(DrawMeshTest, EachCornerTakesAllItsDataFromOneRow) {
+    pixelExactView();
+    const float positions[] = {-10, -10, 0, 10, -10, 0, 10, 10, 0, -10, 10, 0};
+    const float texCoords[] = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f,
+                               0.7f, 0.8f, 0.9f, 1.0f, 1.1f, 1.2f};
+    const float normals[] = {0, 0, 1, 0, 1, 0, 1, 0, 0, 0.6f, 0.8f, 0};
+    const uint32_t indices[] = {2, 3, 1, 3, 0, 1};
+    MeshRecord mesh = {};
+    mesh.vertexCount = 4;
+    mesh.triangleCount = 2;
+    mesh.positions = positions;
+    mesh.indices = indices;
+    mesh.vertexNormals = const_cast<float*>(normals);
+    mesh.texCoords = texCoords;
+
+    GLfloat feedback[128] = {};
+    glFeedbackBuffer(128, GL_3D_COLOR_TEXTURE, feedback);
+    glRenderMode(GL_FEEDBACK);
+    drawMesh(&mesh);
+    ASSERT_EQ(glRenderMode(GL_RENDER), 2 * (2 + 3 * 11));
+    for (int t = 0; t < 2; ++t) {
+        const GLfloat* polygon = feedback + t * (2 + 3 * 11);
+        ASSERT_EQ(polygon[0], GLfloat(GL_POLYGON_TOKEN));
+        ASSERT_EQ(polygon[1], 3.0f);
+        for (int corner = 0; corner < 3; ++corner) {
+            const GLfloat* v = polygon + 2 + 11 * corner;  // x, y, z, r, g, b, a, s, t, r, q
+            const uint32_t i = indices[3 * t + corner];
+            EXPECT_EQ(v[0], positions[3 * i] + kSide / 2)
+                << "triangle " << t << ", corner " << corner;
+            EXPECT_EQ(v[1], positions[3 * i + 1] + kSide / 2)
+                << "triangle " << t << ", corner " << corner;
+            EXPECT_EQ(v[7], texCoords[3 * i]) << "triangle " << t << ", corner " << corner;
+            EXPECT_EQ(v[8], texCoords[3 * i + 1]) << "triangle " << t << ", corner " << corner;
+            EXPECT_EQ(v[9], texCoords[3 * i + 2]) << "triangle " << t << ", corner " << corner;
+        }
+    }
+    GLfloat normal[3];
+    glGetFloatv(GL_CURRENT_NORMAL, normal);
+    expectRow(normal, normals + 3 * 1, "normal of the last corner");
+}
+
 struct StackCase {
     GLenum mode, depthQuery, matrixQuery;
 };
