@@ -197,8 +197,8 @@ TEST_F(ShellTest, KeyFlagsFollowTheLastMessageOfEachKey) {
     windowProc(nullptr, WM_KEYUP, 'A', 0);
     windowProc(nullptr, WM_KEYDOWN, 255, 0);
 
-    EXPECT_EQ(keyDown['A'], 0);
-    EXPECT_EQ(keyDown['B'], 1);
+    EXPECT_EQ(keyDown[0x41], 0);
+    EXPECT_EQ(keyDown[0x42], 1);
     EXPECT_EQ(keyDown[255], 1);
 }
 
