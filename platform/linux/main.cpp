@@ -24,9 +24,12 @@ bool displayAvailable() {
     return (x11 != nullptr && x11[0] != '\0') || (wayland != nullptr && wayland[0] != '\0');
 }
 
-// An interrupt ends a headless run the way the show's end does, so the capture is closed (and a
-// partial file removed) instead of being cut off.
+volatile std::sig_atomic_t interrupted = 0;
+
+// An interrupt ends a headless run through the loop, like the show's own end, so the capture is
+// closed (and its partial output removed) instead of being cut off.
 void endHeadlessRun(int) {
+    interrupted = 1;
     quitRequested = 1;
 }
 
@@ -65,9 +68,9 @@ int runHeadless(const ProgramOptions& options, bool displayMissing) {
 
     char commandLine[] = "";
     const int exitCode = WinMain(GetModuleHandleA(nullptr), nullptr, commandLine, SW_SHOW);
-    // Headless there is no Escape and no close box: only the show's own end stops the loop,
-    // or an interrupt, which finishes like one but leaves the capture incomplete.
-    const bool endedByItself = quitRequested != 0;
+    // Headless there is no Escape and no close box: only the show's own end stops the loop, or
+    // an interrupt.
+    const bool endedByItself = quitRequested != 0 && interrupted == 0;
     // The capture says where its output went.
     if (!finishCapture(endedByItself)) {
         return 1;
