@@ -66,6 +66,7 @@ const char windowDataKey[] = "davirize";
 bool videoReady = false;
 bool videoFailed = false;
 bool desktopFullscreenRequested = false;
+SdlWindow* fullscreenWindow = nullptr;
 int cursorCount = 0;
 FramebufferFunctions fbo;
 bool fboLoaded = false;
@@ -342,6 +343,9 @@ int messageBox(LPCSTR text, LPCSTR caption, UINT type) {
 LONG changeDisplaySettings(DEVMODEA* mode, DWORD flags) {
     if (mode == nullptr) {
         desktopFullscreenRequested = false;
+        if (fullscreenWindow != nullptr) {
+            SDL_HideWindow(fullscreenWindow->window);
+        }
         return DISP_CHANGE_SUCCESSFUL;
     }
     const DWORD sizeFields = DM_PELSWIDTH | DM_PELSHEIGHT;
@@ -394,6 +398,9 @@ HWND createWindow(LPCSTR title, DWORD style, int width, int height, WNDPROC proc
         return nullptr;
     }
     SDL_SetWindowData(window->window, windowDataKey, window);
+    if (window->fullscreenDesktop) {
+        fullscreenWindow = window;
+    }
     setProgramIcon(window->window);
     measureClient(window);
     attachWindow(handleOf(window), procedure);
@@ -404,6 +411,9 @@ HWND createWindow(LPCSTR title, DWORD style, int width, int height, WNDPROC proc
 BOOL destroyWindow(HWND handle) {
     SdlWindow* window = windowOf(handle);
     detachWindow(handle);
+    if (fullscreenWindow == window) {
+        fullscreenWindow = nullptr;
+    }
     SDL_DestroyWindow(window->window);
     delete window;
     return TRUE;
