@@ -112,13 +112,15 @@ void BM_SdlAddTimer(benchmark::State& state) {
 }
 
 // The music position, sampled every 20 ms by our timer as the tick does, against the wall clock
-// since playback began: the difference at the end of the show (26.4 s) is the drift.
+// since playback was asked for: how the offset at the first tick changed by the end of the show
+// (26.4 s) is the drift.
 void BM_PositionDrift(benchmark::State& state) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     BASS_Init(1, 44100, 0, nullptr, nullptr);
     BASS_Start();
     for (auto _ : state) {
         const HSTREAM stream = createMusicStream(std::vector<int16_t>(2 * 44100 * 28, 0));
+        std::atomic<double> firstMs{std::nan("")};
         std::atomic<double> worstMs{0};
         std::atomic<double> lastMs{0};
         const Clock::time_point start = Clock::now();
@@ -129,12 +131,16 @@ void BM_PositionDrift(benchmark::State& state) {
                 const double wallMs =
                     std::chrono::duration<double, std::milli>(Clock::now() - start).count();
                 lastMs = heardMs - wallMs;
+                if (std::isnan(firstMs.load())) {
+                    firstMs = lastMs.load();
+                }
                 if (std::fabs(lastMs) > worstMs) {
                     worstMs = std::fabs(lastMs);
                 }
             });
             std::this_thread::sleep_for(std::chrono::milliseconds(26400));
         }
+        state.counters["first_offset_ms"] = firstMs.load();
         state.counters["end_offset_ms"] = lastMs.load();
         state.counters["worst_offset_ms"] = worstMs.load();
     }
