@@ -400,6 +400,12 @@ TEST(InflateHandBuiltTest, EachStreamDecodesOrStopsAsExpected) {
     }
 }
 
+TEST(InflateHandBuiltTest, SecondDynamicBlockNumbersItsTablesFromTheFirstFreeSlotAgain) {
+    // Each block of that stream gives out tables 61 and 62; counting on would end at 65.
+    ASSERT_TRUE(inflateAll(dynamicThenDynamicThenFixed()).ok);
+    EXPECT_EQ(nextTableNumber, 63);
+}
+
 TEST(InflateHandBuiltTest, ZlibAgreesWithTheValidHandBuiltStreams) {
     for (const HandBuiltCase& testCase : handBuiltCases) {
         if (!testCase.ok) {

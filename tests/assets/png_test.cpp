@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 
 #include <png.h>
@@ -265,6 +268,29 @@ TEST(PngNonSquareTest, WideAndTallImagesKeepTheirSizes) {
         EXPECT_EQ(decoded.width, size.first);
         EXPECT_EQ(decoded.height, size.second);
         EXPECT_EQ(decoded.rgba, expected.rgba);
+    }
+}
+
+// The show's own images, when the art has been built: the decoder against libpng on each.
+TEST(PngArtTest, EveryBuiltArtImageMatchesLibpng) {
+    std::error_code status;
+    int checked = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(DAVIRIZE_ART_DIR, status)) {
+        if (entry.path().extension() != ".png") {
+            continue;
+        }
+        std::ifstream in(entry.path(), std::ios::binary);
+        Bytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        Decoded expected;
+        ASSERT_TRUE(decodeWithLibpng(file, &expected.width, &expected.height, &expected.rgba))
+            << entry.path();
+        Decoded decoded = decode(file);
+        ASSERT_TRUE(decoded.ok) << entry.path();
+        EXPECT_EQ(decoded.rgba, expected.rgba) << entry.path();
+        ++checked;
+    }
+    if (checked == 0) {
+        GTEST_SKIP() << "no art in " << DAVIRIZE_ART_DIR;
     }
 }
 
