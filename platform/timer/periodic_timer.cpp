@@ -1,6 +1,8 @@
 // Part of the multimedia-timer stand-in (timeSetEvent in platform/win32.h): the timer thread.
 #include "platform/timer/periodic_timer.h"
 
+#include <pthread.h>
+#include <sched.h>
 #include <time.h>
 
 #include <cerrno>
@@ -10,6 +12,7 @@
 namespace {
 
 constexpr int64_t nanosecondsPerSecond = 1000000000;
+constexpr int realTimePriority = 10;
 
 timespec addNanoseconds(timespec time, int64_t nanoseconds) {
     const int64_t total = time.tv_nsec + nanoseconds;
@@ -37,6 +40,13 @@ void PeriodicTimer::stop() {
 }
 
 void PeriodicTimer::run() {
+    // The multimedia timer's thread runs at time-critical priority; the nearest here is a
+    // low real-time priority, granted to root or under an RTPRIO limit. Elsewhere the thread
+    // keeps the normal priority and the absolute deadlines still keep the average.
+    sched_param priority{};
+    priority.sched_priority = realTimePriority;
+    pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority);
+
     timespec deadline;
     clock_gettime(CLOCK_MONOTONIC, &deadline);
     while (!stopping) {
