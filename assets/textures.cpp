@@ -1,16 +1,33 @@
 #include "assets/textures.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "assets/archive.h"
 #include "assets/png.h"
 #include "platform/win32.h"
 
+// Each pixel is handled as one 32-bit word, built from its bytes in memory order, so the loop
+// has no branch and the compiler can run it over several pixels at once.
 void applyColourKey(uint8_t* pixels, int width, int height, int keyRed, int keyGreen, int keyBlue) {
+    const uint8_t keyBytes[4] = {uint8_t(keyRed), uint8_t(keyGreen), uint8_t(keyBlue), 0};
+    const uint8_t colourBytes[4] = {255, 255, 255, 0};
+    const uint8_t alphaBytes[4] = {0, 0, 0, 255};
+    uint32_t key = 0;
+    uint32_t colourMask = 0;
+    uint32_t opaque = 0;
+    std::memcpy(&key, keyBytes, 4);
+    std::memcpy(&colourMask, colourBytes, 4);
+    std::memcpy(&opaque, alphaBytes, 4);
+    // A key component outside 0 to 255 matches no byte.
+    bool keyCanMatch = keyRed == keyBytes[0] && keyGreen == keyBytes[1] && keyBlue == keyBytes[2];
     size_t count = size_t(width) * size_t(height);
-    for (size_t i = 0; i < count; ++i, pixels += 4) {
-        bool isKey = pixels[0] == keyRed && pixels[1] == keyGreen && pixels[2] == keyBlue;
-        pixels[3] = isKey ? 0 : 255;
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t pixel = 0;
+        std::memcpy(&pixel, pixels + i * 4, 4);
+        uint32_t colour = pixel & colourMask;
+        pixel = colour | (keyCanMatch && colour == key ? 0 : opaque);
+        std::memcpy(pixels + i * 4, &pixel, 4);
     }
 }
 
