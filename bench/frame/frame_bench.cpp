@@ -344,12 +344,24 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
         state.SkipWithError("no offscreen OpenGL context");
         return;
     }
+    double startupMs = 0.0;
+    double firstFrameMs = 0.0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         demoStartup();
+        glFinish();
+        const auto started = std::chrono::steady_clock::now();
         setMoment(moments[1]);
         renderFrame();
         glFinish();
+        const auto framed = std::chrono::steady_clock::now();
+        startupMs = std::chrono::duration<double, std::milli>(started - start).count();
+        firstFrameMs = std::chrono::duration<double, std::milli>(framed - started).count();
     }
+    // The first frame carries the renderer's one-off costs (llvmpipe compiles its code for each
+    // new combination of state), so it is reported apart from the start-up itself.
+    state.counters["startup_ms"] = startupMs;
+    state.counters["first_frame_ms"] = firstFrameMs;
     showReady = true;
 }
 BENCHMARK(BM_StartupToFirstFrame)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -120,11 +120,14 @@ std::string extensionOf(const std::string& path) {
     return extension;
 }
 
-// Codec options by container; empty when the container is not one we write.
+// Codec options by container; empty when the container is not one we write. The renderer and
+// the encoder share two cores here: x264's veryfast preset halves the encoder's share against
+// the default at the same quality target (CRF 18), for a somewhat larger file.
 std::vector<std::string> codecArguments(const std::string& extension) {
     if (extension == "mp4") {
-        return {"-c:v", "libx264", "-crf", "18",        "-pix_fmt",   "yuv420p", "-c:a",
-                "aac",  "-b:a",    "192k", "-movflags", "+faststart", "-f",      "mp4"};
+        return {"-c:v",      "libx264",    "-preset", "veryfast", "-crf", "18",
+                "-pix_fmt",  "yuv420p",    "-c:a",    "aac",      "-b:a", "192k",
+                "-movflags", "+faststart", "-f",      "mp4"};
     }
     if (extension == "mkv") {
         return {"-c:v", "ffv1", "-pix_fmt", "bgr0", "-c:a", "flac", "-f", "matroska"};
