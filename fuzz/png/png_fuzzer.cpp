@@ -7,15 +7,17 @@
 
 namespace {
 
-// Inputs whose header asks for more than 4 M pixels are skipped: the decoder would allocate
-// for them as it should, but the fuzzer's memory limit would call that a failure.
+// Inputs whose header asks for buffers beyond 64 MiB are skipped: the decoder would allocate
+// them as it should, but the fuzzer's memory limit would call that a failure. The raw buffer,
+// (width x 4 + 1) x (height + 1) at most, is the larger of the two a decode allocates.
 bool asksForHugeImage(const uint8_t* data, size_t size) {
     for (size_t i = 0; i + 12 <= size; ++i) {
         if (std::memcmp(data + i, "IHDR", 4) == 0) {
             const uint8_t* p = data + i + 4;
             uint64_t width = uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | p[2] << 8 | p[3];
             uint64_t height = uint32_t(p[4]) << 24 | uint32_t(p[5]) << 16 | p[6] << 8 | p[7];
-            if (width < 0x80000000u && height < 0x80000000u && width * height > (1u << 22)) {
+            if (width < 0x80000000u && height < 0x80000000u &&
+                (width * 4 + 1) * (height + 1) > (uint64_t(64) << 20)) {
                 return true;
             }
         }
