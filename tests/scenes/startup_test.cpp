@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -9,11 +10,17 @@ namespace {
 
 using StartupTest = SceneTest;
 
-// A fresh script lets go of the context; take it up again for the start-up's GL calls.
+// A fresh script lets go of the context; take it up again for the start-up's GL calls. The
+// start-up computes the vertex normals again, which the show does once per process: release the
+// earlier ones so that only the newest set is alive, as in the show.
 void restartScript() {
     resetScriptedPlatform();
     useOffscreenContextInScript(true);
     ensureHeadlessGlContext(sceneWidth, sceneHeight);
+    for (MeshRecord& mesh : meshTable) {
+        std::free(mesh.vertexNormals);
+        mesh.vertexNormals = nullptr;
+    }
 }
 
 std::vector<std::string> musicAndTimerCalls() {
