@@ -146,9 +146,10 @@ void releaseTables() {
 }
 
 void inflateImageData(uint8_t* output, uint8_t* outputEnd) {
-    deflate::StreamDecoder<PngByteSource> decoder({pngState.cursor, pngState.readLimit}, output,
-                                                  outputEnd);
-    if (int error = decoder.run()) {
+    uint8_t* produced = nullptr;
+    int error = deflate::inflateStream(PngByteSource{pngState.cursor, pngState.readLimit}, output,
+                                       outputEnd, &produced);
+    if (error != 0) {
         recordError(error);
     }
 }
@@ -159,10 +160,10 @@ bool inflateBuffer(const uint8_t* input, size_t inputSize, uint8_t* output, size
     bool built = buildFixedTables();
     int error = 0;
     if (built) {
-        deflate::StreamDecoder<BufferByteSource> decoder({input, input + inputSize}, output,
-                                                         output + capacity);
-        error = decoder.run();
-        *produced = size_t(decoder.outputPosition() - output);
+        uint8_t* end = output;
+        error = deflate::inflateStream(BufferByteSource{input, input + inputSize}, output,
+                                       output + capacity, &end);
+        *produced = size_t(end - output);
     }
     releaseTables();
     return built && error == 0;

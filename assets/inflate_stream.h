@@ -76,43 +76,47 @@ inline uint8_t* copyMatch(uint8_t* output, const uint8_t* outputEnd, unsigned di
 template <class Source>
 struct BitInput {
     Source source;
-    uint32_t bitBuffer = 0;
-    unsigned emptyBits = 32;
-
-    // Keeps at least 25 bits of input in the buffer, taking one byte at a time.
-    void refill() {
-        while (emptyBits >= 8) {
-            bitBuffer |= uint32_t(source.next()) << (32 - emptyBits);
-            emptyBits -= 8;
-        }
-    }
-
-    void dropBits(unsigned count) {
-        bitBuffer >>= count;
-        emptyBits += count;
-        refill();
-    }
-
-    unsigned readBits(unsigned count) {
-        unsigned value = bitBuffer & bitMasks[count];
-        dropBits(count);
-        return value;
-    }
-
-    // The symbol of the next code, or -1 when no table entry holds one.
-    int decodeSymbol(const HuffmanEntry* table) {
-        HuffmanEntry entry = table[bitBuffer & 0xFF];
-        if (entry.length == secondLevelMarker) {
-            entry = huffmanTables[entry.value][(bitBuffer >> 8) & 0xFF];
-        }
-        // Unfilled entries (length 0) and markers met a second time are both corrupt input.
-        if (uint8_t(entry.length - 1) >= maxCodeLength) {
-            return -1;
-        }
-        dropBits(entry.length);
-        return entry.value;
-    }
+    uint32_t bitBuffer;
+    unsigned emptyBits;
 };
+
+// Keeps at least 25 bits of input in the buffer, taking one byte at a time.
+template <class Source>
+inline void refill(BitInput<Source>& input) {
+    while (input.emptyBits >= 8) {
+        input.bitBuffer |= uint32_t(input.source.next()) << (32 - input.emptyBits);
+        input.emptyBits -= 8;
+    }
+}
+
+template <class Source>
+inline void dropBits(BitInput<Source>& input, unsigned count) {
+    input.bitBuffer >>= count;
+    input.emptyBits += count;
+    refill(input);
+}
+
+template <class Source>
+inline unsigned readBits(BitInput<Source>& input, unsigned count) {
+    unsigned value = input.bitBuffer & bitMasks[count];
+    dropBits(input, count);
+    return value;
+}
+
+// The symbol of the next code, or -1 when no table entry holds one.
+template <class Source>
+inline int decodeSymbol(BitInput<Source>& input, const HuffmanEntry* table) {
+    HuffmanEntry entry = table[input.bitBuffer & 0xFF];
+    if (entry.length == secondLevelMarker) {
+        entry = huffmanTables[entry.value][(input.bitBuffer >> 8) & 0xFF];
+    }
+    // Unfilled entries (length 0) and markers met a second time are both corrupt input.
+    if (uint8_t(entry.length - 1) >= maxCodeLength) {
+        return -1;
+    }
+    dropBits(input, entry.length);
+    return entry.value;
+}
 
 // One literal/length symbol and what follows it, with every bound tested: 0 to go on,
 // endOfBlock at the end of the block, or an error code.
@@ -120,7 +124,7 @@ template <class Source>
 inline int decodeOneSymbol(BitInput<Source>& input, uint8_t*& output, uint8_t* outputStart,
                            uint8_t* outputEnd, const HuffmanEntry* literalLengthTable,
                            const HuffmanEntry* distanceTable) {
-    int symbol = input.decodeSymbol(literalLengthTable);
+    int symbol = decodeSymbol(input, literalLengthTable);
     if (unsigned(symbol) < unsigned(endOfBlock)) {
         if (output == outputEnd) {
             return inflateErrorCorruptStream;
@@ -135,13 +139,13 @@ inline int decodeOneSymbol(BitInput<Source>& input, uint8_t*& output, uint8_t* o
     if (symbol < 0 || lengthCode >= unsigned(numLengthCodes)) {
         return inflateErrorCorruptStream;
     }
-    unsigned length = lengthBase[lengthCode] + input.readBits(lengthExtraBits[lengthCode]);
-    int distanceCode = input.decodeSymbol(distanceTable);
+    unsigned length = lengthBase[lengthCode] + readBits(input, lengthExtraBits[lengthCode]);
+    int distanceCode = decodeSymbol(input, distanceTable);
     if (unsigned(distanceCode) >= unsigned(numDistanceCodes)) {
         return inflateErrorCorruptStream;
     }
     unsigned distance =
-        distanceBase[distanceCode] + input.readBits(distanceExtraBits[distanceCode]);
+        distanceBase[distanceCode] + readBits(input, distanceExtraBits[distanceCode]);
     if (distance > size_t(output - outputStart) || length > size_t(outputEnd - output)) {
         return inflateErrorCorruptStream;
     }
@@ -175,21 +179,21 @@ inline int decodeSymbolsFast(BitInput<Source>& input, uint8_t*& outputPosition,
     const uint8_t* cursor = input.source.cursor;
     const uint8_t* const limit = input.source.limit;
     uint8_t* output = outputPosition;
-    auto refill = [&] {
+    auto refillFast = [&] {
         uint64_t incoming = uint64_t(cursor[0]) | uint64_t(cursor[1]) << 8 |
                             uint64_t(cursor[2]) << 16 | uint64_t(cursor[3]) << 24;
         bitBuffer |= uint32_t(incoming << (32 - emptyBits));
         cursor += emptyBits >> 3;
         emptyBits &= 7;
     };
-    auto dropBits = [&](unsigned count) {
+    auto dropFast = [&](unsigned count) {
         bitBuffer >>= count;
         emptyBits += count;
     };
-    auto readBits = [&](unsigned count) {
+    auto readFast = [&](unsigned count) {
         unsigned value = bitBuffer & bitMasks[count];
-        dropBits(count);
-        refill();
+        dropFast(count);
+        refillFast();
         return value;
     };
     int status = 0;
@@ -203,15 +207,15 @@ inline int decodeSymbolsFast(BitInput<Source>& input, uint8_t*& outputPosition,
             status = inflateErrorCorruptStream;
             break;
         }
-        dropBits(entry.length);
+        dropFast(entry.length);
         unsigned symbol = entry.value;
         if (symbol < unsigned(endOfBlock)) {
             entry = literalLengthTable[bitBuffer & 0xFF];
-            refill();
+            refillFast();
             *output++ = uint8_t(symbol);
             continue;
         }
-        refill();
+        refillFast();
         if (symbol == unsigned(endOfBlock)) {
             status = endOfBlock;
             break;
@@ -221,7 +225,7 @@ inline int decodeSymbolsFast(BitInput<Source>& input, uint8_t*& outputPosition,
             status = inflateErrorCorruptStream;
             break;
         }
-        unsigned length = lengthBase[lengthCode] + readBits(lengthExtraBits[lengthCode]);
+        unsigned length = lengthBase[lengthCode] + readFast(lengthExtraBits[lengthCode]);
         HuffmanEntry distanceEntry = distanceTable[bitBuffer & 0xFF];
         if (distanceEntry.length == secondLevelMarker) {
             distanceEntry = huffmanTables[distanceEntry.value][(bitBuffer >> 8) & 0xFF];
@@ -231,10 +235,10 @@ inline int decodeSymbolsFast(BitInput<Source>& input, uint8_t*& outputPosition,
             status = inflateErrorCorruptStream;
             break;
         }
-        dropBits(distanceEntry.length);
-        refill();
+        dropFast(distanceEntry.length);
+        refillFast();
         unsigned distance =
-            distanceBase[distanceEntry.value] + readBits(distanceExtraBits[distanceEntry.value]);
+            distanceBase[distanceEntry.value] + readFast(distanceExtraBits[distanceEntry.value]);
         if (distance > size_t(output - outputStart)) {
             status = inflateErrorCorruptStream;
             break;
@@ -249,149 +253,151 @@ inline int decodeSymbolsFast(BitInput<Source>& input, uint8_t*& outputPosition,
     return status;
 }
 
+// One stream's decoding: its bit input and where the output goes.
 template <class Source>
-class StreamDecoder {
-public:
-    StreamDecoder(Source source, uint8_t* output, uint8_t* outputEnd)
-        : outputStart_(output), output_(output), outputEnd_(outputEnd) {
-        input_.source = source;
-    }
-
-    // Decodes the whole stream; 0, or the error code that ended it.
-    int run() {
-        input_.refill();
-        input_.readBits(16);  // CMF and FLG: method, window size, dictionary flag not looked at
-        int error = 0;
-        for (;;) {
-            unsigned finalBlock = input_.readBits(1);  // BFINAL
-            unsigned blockType = input_.readBits(2);   // BTYPE
-            if (blockType == 0) {
-                error = storedBlock();
-            } else if (blockType == 1) {
-                error = huffmanBlock(huffmanTables[fixedLiteralLengthSlot],
-                                     huffmanTables[fixedDistanceSlot]);
-            } else if (blockType == 2) {
-                error = readCodeDefinitions();
-                if (error == 0) {
-                    error = huffmanBlock(huffmanTables[dynamicLiteralLengthSlot],
-                                         huffmanTables[dynamicDistanceSlot]);
-                }
-            }
-            // BTYPE 3 counts as an empty block.
-            if (finalBlock || error != 0) {
-                break;
-            }
-        }
-        for (int i = 0; i < 4; ++i) {
-            input_.source.next();  // ADLER32, taken from the source itself and not compared
-        }
-        input_.source.finish();
-        return error;
-    }
-
-    uint8_t* outputPosition() const { return output_; }
-
-private:
-    int storedBlock() {
-        // To a byte boundary: the bits left of a partly read byte are dropped.
-        if (input_.emptyBits > 0) {
-            input_.bitBuffer >>= 8 - input_.emptyBits;
-            input_.bitBuffer |= uint32_t(input_.source.next()) << 24;
-            input_.emptyBits = 0;
-        }
-        unsigned length = input_.readBits(16);      // LEN
-        unsigned complement = input_.readBits(16);  // NLEN
-        if (length != (complement ^ 0xFFFF)) {
-            return inflateErrorStoredLength;
-        }
-        if (length > size_t(outputEnd_ - output_)) {
-            return inflateErrorCorruptStream;
-        }
-        for (unsigned i = 0; i < length; ++i) {
-            *output_++ = uint8_t(input_.readBits(8));
-        }
-        return 0;
-    }
-
-    int readCodeDefinitions() {
-        nextTableNumber = firstFreeTableNumber;
-        unsigned literalLengthCount = input_.readBits(5) + 257;  // HLIT
-        unsigned distanceCount = input_.readBits(5) + 1;         // HDIST
-        unsigned codeLengthCount = input_.readBits(4) + 4;       // HCLEN
-        uint8_t codeLengthLengths[numCodeLengthSymbols] = {};
-        for (unsigned i = 0; i < codeLengthCount; ++i) {
-            codeLengthLengths[codeLengthOrder[i]] = uint8_t(input_.readBits(3));
-        }
-        if (!buildHuffmanTable(codeLengthSlot, codeLengthLengths, numCodeLengthSymbols)) {
-            return inflateErrorCorruptStream;
-        }
-        uint8_t lengths[numLiteralLengthSymbols + numDistanceSymbols];
-        unsigned total = literalLengthCount + distanceCount;
-        unsigned filled = 0;
-        const HuffmanEntry* codeLengthTable = huffmanTables[codeLengthSlot];
-        while (filled < total) {
-            int symbol = input_.decodeSymbol(codeLengthTable);
-            if (symbol < 0 || symbol >= numCodeLengthSymbols) {
-                return inflateErrorCorruptStream;
-            }
-            if (symbol < 16) {
-                lengths[filled++] = uint8_t(symbol);
-                continue;
-            }
-            uint8_t repeated = 0;
-            unsigned count = 0;
-            if (symbol == 16) {
-                if (filled == 0) {
-                    return inflateErrorCorruptStream;  // nothing to repeat
-                }
-                repeated = lengths[filled - 1];
-                count = 3 + input_.readBits(2);
-            } else if (symbol == 17) {
-                count = 3 + input_.readBits(3);
-            } else {
-                count = 11 + input_.readBits(7);
-            }
-            // A repeat may run from the literal/length lengths into the distance lengths; what
-            // runs past the end of both is dropped.
-            for (; count > 0 && filled < total; --count) {
-                lengths[filled++] = repeated;
-            }
-        }
-        if (!buildHuffmanTable(dynamicLiteralLengthSlot, lengths, int(literalLengthCount)) ||
-            !buildHuffmanTable(dynamicDistanceSlot, lengths + literalLengthCount,
-                               int(distanceCount))) {
-            return inflateErrorCorruptStream;
-        }
-        return 0;
-    }
-
-    // The hot loop works on local copies of the bit input and the output position: every byte
-    // written goes through a uint8_t pointer, which may alias any member, so members would be
-    // reloaded after each byte. Away from the ends of input and output the fast loop runs; near
-    // them, one symbol at a time with every bound tested.
-    int huffmanBlock(const HuffmanEntry* literalLengthTable, const HuffmanEntry* distanceTable) {
-        BitInput<Source> input = input_;
-        uint8_t* output = output_;
-        uint8_t* const outputStart = outputStart_;
-        uint8_t* const outputEnd = outputEnd_;
-        int status = 0;
-        while (status == 0) {
-            status = decodeSymbolsFast(input, output, outputStart, outputEnd, literalLengthTable,
-                                       distanceTable);
-            if (status == 0) {
-                status = decodeOneSymbol(input, output, outputStart, outputEnd, literalLengthTable,
-                                         distanceTable);
-            }
-        }
-        input_ = input;
-        output_ = output;
-        return status == endOfBlock ? 0 : status;
-    }
-
-    BitInput<Source> input_;
-    uint8_t* const outputStart_;
-    uint8_t* output_;
-    uint8_t* const outputEnd_;
+struct Stream {
+    BitInput<Source> input;
+    uint8_t* outputStart;
+    uint8_t* output;
+    uint8_t* outputEnd;
 };
+
+template <class Source>
+int storedBlock(Stream<Source>& stream) {
+    BitInput<Source>& input = stream.input;
+    // To a byte boundary: the bits left of a partly read byte are dropped.
+    if (input.emptyBits > 0) {
+        input.bitBuffer >>= 8 - input.emptyBits;
+        input.bitBuffer |= uint32_t(input.source.next()) << 24;
+        input.emptyBits = 0;
+    }
+    unsigned length = readBits(input, 16);      // LEN
+    unsigned complement = readBits(input, 16);  // NLEN
+    if (length != (complement ^ 0xFFFF)) {
+        return inflateErrorStoredLength;
+    }
+    if (length > size_t(stream.outputEnd - stream.output)) {
+        return inflateErrorCorruptStream;
+    }
+    for (unsigned i = 0; i < length; ++i) {
+        *stream.output++ = uint8_t(readBits(input, 8));
+    }
+    return 0;
+}
+
+// Reads a dynamic block's code lengths and builds slots 4, 3 and 2 from them.
+template <class Source>
+int readCodeDefinitions(BitInput<Source>& input) {
+    nextTableNumber = firstFreeTableNumber;
+    unsigned literalLengthCount = readBits(input, 5) + 257;  // HLIT
+    unsigned distanceCount = readBits(input, 5) + 1;         // HDIST
+    unsigned codeLengthCount = readBits(input, 4) + 4;       // HCLEN
+    uint8_t codeLengthLengths[numCodeLengthSymbols] = {};
+    for (unsigned i = 0; i < codeLengthCount; ++i) {
+        codeLengthLengths[codeLengthOrder[i]] = uint8_t(readBits(input, 3));
+    }
+    if (!buildHuffmanTable(codeLengthSlot, codeLengthLengths, numCodeLengthSymbols)) {
+        return inflateErrorCorruptStream;
+    }
+    uint8_t lengths[numLiteralLengthSymbols + numDistanceSymbols];
+    unsigned total = literalLengthCount + distanceCount;
+    unsigned filled = 0;
+    const HuffmanEntry* codeLengthTable = huffmanTables[codeLengthSlot];
+    while (filled < total) {
+        int symbol = decodeSymbol(input, codeLengthTable);
+        if (symbol < 0 || symbol >= numCodeLengthSymbols) {
+            return inflateErrorCorruptStream;
+        }
+        if (symbol < 16) {
+            lengths[filled++] = uint8_t(symbol);
+            continue;
+        }
+        uint8_t repeated = 0;
+        unsigned count = 0;
+        if (symbol == 16) {
+            if (filled == 0) {
+                return inflateErrorCorruptStream;  // nothing to repeat
+            }
+            repeated = lengths[filled - 1];
+            count = 3 + readBits(input, 2);
+        } else if (symbol == 17) {
+            count = 3 + readBits(input, 3);
+        } else {
+            count = 11 + readBits(input, 7);
+        }
+        // A repeat may run from the literal/length lengths into the distance lengths; what runs
+        // past the end of both is dropped.
+        for (; count > 0 && filled < total; --count) {
+            lengths[filled++] = repeated;
+        }
+    }
+    if (!buildHuffmanTable(dynamicLiteralLengthSlot, lengths, int(literalLengthCount)) ||
+        !buildHuffmanTable(dynamicDistanceSlot, lengths + literalLengthCount, int(distanceCount))) {
+        return inflateErrorCorruptStream;
+    }
+    return 0;
+}
+
+// The hot loop works on local copies of the bit input and the output position: every byte
+// written goes through a uint8_t pointer, which may alias any field of the stream, so fields
+// would be reloaded after each byte. Away from the ends of input and output the fast loop runs;
+// near them, one symbol at a time with every bound tested.
+template <class Source>
+int huffmanBlock(Stream<Source>& stream, const HuffmanEntry* literalLengthTable,
+                 const HuffmanEntry* distanceTable) {
+    BitInput<Source> input = stream.input;
+    uint8_t* output = stream.output;
+    uint8_t* const outputStart = stream.outputStart;
+    uint8_t* const outputEnd = stream.outputEnd;
+    int status = 0;
+    while (status == 0) {
+        status = decodeSymbolsFast(input, output, outputStart, outputEnd, literalLengthTable,
+                                   distanceTable);
+        if (status == 0) {
+            status = decodeOneSymbol(input, output, outputStart, outputEnd, literalLengthTable,
+                                     distanceTable);
+        }
+    }
+    stream.input = input;
+    stream.output = output;
+    return status == endOfBlock ? 0 : status;
+}
+
+// Decodes one zlib stream from `source` into [output, outputEnd); returns 0, or the error code
+// that ended it. *produced is set to the end of what was written.
+template <class Source>
+int inflateStream(Source source, uint8_t* output, uint8_t* outputEnd, uint8_t** produced) {
+    Stream<Source> stream = {{source, 0, 32}, output, output, outputEnd};
+    BitInput<Source>& input = stream.input;
+    refill(input);
+    readBits(input, 16);  // CMF and FLG: method, window size, dictionary flag not looked at
+    int error = 0;
+    for (;;) {
+        unsigned finalBlock = readBits(input, 1);  // BFINAL
+        unsigned blockType = readBits(input, 2);   // BTYPE
+        if (blockType == 0) {
+            error = storedBlock(stream);
+        } else if (blockType == 1) {
+            error = huffmanBlock(stream, huffmanTables[fixedLiteralLengthSlot],
+                                 huffmanTables[fixedDistanceSlot]);
+        } else if (blockType == 2) {
+            error = readCodeDefinitions(input);
+            if (error == 0) {
+                error = huffmanBlock(stream, huffmanTables[dynamicLiteralLengthSlot],
+                                     huffmanTables[dynamicDistanceSlot]);
+            }
+        }
+        // BTYPE 3 counts as an empty block.
+        if (finalBlock || error != 0) {
+            break;
+        }
+    }
+    for (int i = 0; i < 4; ++i) {
+        input.source.next();  // ADLER32, taken from the source itself and not compared
+    }
+    input.source.finish();
+    *produced = stream.output;
+    return error;
+}
 
 }  // namespace deflate
