@@ -225,7 +225,11 @@ inline int decodeSymbolsFast(BitInput<Source>& input, uint8_t*& outputPosition,
             status = inflateErrorCorruptStream;
             break;
         }
-        unsigned length = lengthBase[lengthCode] + readFast(lengthExtraBits[lengthCode]);
+        // The length's extra bits (5 at most) and the distance code (15 at most) both fit in
+        // the 25 bits held after the refill above, so one refill serves the two.
+        unsigned lengthExtra = bitBuffer & bitMasks[lengthExtraBits[lengthCode]];
+        dropFast(lengthExtraBits[lengthCode]);
+        unsigned length = lengthBase[lengthCode] + lengthExtra;
         HuffmanEntry distanceEntry = distanceTable[bitBuffer & 0xFF];
         if (distanceEntry.length == secondLevelMarker) {
             distanceEntry = huffmanTables[distanceEntry.value][(bitBuffer >> 8) & 0xFF];
