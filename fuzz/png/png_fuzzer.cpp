@@ -5,6 +5,12 @@
 
 #include "assets/png.h"
 
+// Under the address sanitizer, an allocation far beyond memory must fail softly, returning
+// null as it does in a normal build, so that the decoder's own handling of it is what runs.
+extern "C" const char* __asan_default_options() {
+    return "allocator_may_return_null=1";
+}
+
 namespace {
 
 // Inputs whose header asks for buffers beyond 64 MiB are skipped: the decoder would allocate

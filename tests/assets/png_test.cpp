@@ -15,6 +15,12 @@
 #include "assets/png_input.h"
 #include "tests/assets/stream_builders.h"
 
+// Under the address sanitizer, an allocation far beyond memory must fail softly, returning
+// null as it does in a normal build, so that the decoder's own handling of it is what runs.
+extern "C" const char* __asan_default_options() {
+    return "allocator_may_return_null=1";
+}
+
 namespace {
 
 struct Decoded {
