@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 #include "assets/archive.h"
@@ -80,21 +81,17 @@ void setMoment(const Moment& moment) {
     fadeLevel = 0;
 }
 
-// Frame times in milliseconds, as median and 90th percentile counters.
-template <typename DrawFrame>
-void timeFrames(benchmark::State& state, DrawFrame drawFrame) {
-    std::vector<double> times;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        drawFrame();
-        glFinish();
-        times.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count());
-    }
-    std::sort(times.begin(), times.end());
-    state.counters["median_ms"] = times[times.size() / 2];
-    state.counters["p90_ms"] = times[times.size() * 9 / 10];
+double millisecondsToDraw(const std::function<void()>& drawFrame) {
+    const auto start = std::chrono::steady_clock::now();
+    drawFrame();
+    glFinish();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+double percentile(std::vector<double> values, int percent) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() * static_cast<size_t>(percent) / 100];
 }
 
 // ---- The peer recipe -------------------------------------------------------------------------
@@ -407,22 +404,16 @@ BENCHMARK(BM_PeerLoadImagesWithLibpng)->Iterations(1)->Unit(benchmark::kMillisec
 
 // ---- Frames ------------------------------------------------------------------------------------
 
-void BM_ShowFrame(benchmark::State& state) {
-    ensureShow(state);
-    setMoment(moments[state.range(0)]);
-    timeFrames(state, [] { renderFrame(); });
-}
-BENCHMARK(BM_ShowFrame)
-    ->DenseRange(1, 3)
-    ->Iterations(framesPerRun)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-
-void BM_PeerFrame(benchmark::State& state) {
+// The show's frame and the peer's, drawn in turns (which one goes first alternates), so that both
+// meet the same load from the rest of the machine; the other core is often busy here, and
+// llvmpipe's speed follows it.
+void BM_ShowFrameAgainstPeer(benchmark::State& state) {
     ensureShow(state);
     const int part = static_cast<int>(state.range(0));
     const PeerValues values = peerValuesFor(moments[part]);
-    timeFrames(state, [&] {
+    setMoment(moments[part]);
+    const std::function<void()> showFrame = [] { renderFrame(); };
+    const std::function<void()> peerFrame = [&] {
         if (part == 1) {
             peerPartOne(values);
         } else if (part == 2) {
@@ -430,9 +421,31 @@ void BM_PeerFrame(benchmark::State& state) {
         } else {
             peerPartThree(values);
         }
-    });
+    };
+    std::vector<double> show, peer, ratios;
+    bool showFirst = true;
+    for (auto _ : state) {
+        double showMs = 0.0;
+        double peerMs = 0.0;
+        if (showFirst) {
+            showMs = millisecondsToDraw(showFrame);
+            peerMs = millisecondsToDraw(peerFrame);
+        } else {
+            peerMs = millisecondsToDraw(peerFrame);
+            showMs = millisecondsToDraw(showFrame);
+        }
+        showFirst = !showFirst;
+        show.push_back(showMs);
+        peer.push_back(peerMs);
+        ratios.push_back(showMs / peerMs);
+    }
+    state.counters["median_ms"] = percentile(show, 50);
+    state.counters["p90_ms"] = percentile(show, 90);
+    state.counters["peer_median_ms"] = percentile(peer, 50);
+    state.counters["peer_p90_ms"] = percentile(peer, 90);
+    state.counters["median_ratio"] = percentile(ratios, 50);
 }
-BENCHMARK(BM_PeerFrame)
+BENCHMARK(BM_ShowFrameAgainstPeer)
     ->DenseRange(1, 3)
     ->Iterations(framesPerRun)
     ->Unit(benchmark::kMillisecond)
