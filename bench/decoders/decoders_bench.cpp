@@ -13,6 +13,7 @@
 
 #include "assets/inflate.h"
 #include "assets/png.h"
+#include "assets/texture_table.h"
 #include "assets/textures.h"
 #include "bench/decoders/corpus.h"
 #include "bench/decoders/peers.h"
@@ -90,42 +91,13 @@ void decodeGroup(benchmark::State& state, const CorpusGroup* group, InflateFunct
 }
 
 // The texture table: name, number, keyed, key colour.
-struct TextureRow {
-    const char* name;
-    int number;
-    int keyed;
-    int red;
-    int green;
-    int blue;
-};
-
-const TextureRow textureTable[] = {
-    {"tekstura.png", 1, 0, 0, 0, 0},   {"pk1.png", 2, 1, 42, 42, 42},
-    {"yet1.png", 3, 1, 42, 42, 42},    {"yet2.png", 4, 1, 42, 42, 42},
-    {"yet3.png", 5, 1, 42, 42, 42},    {"yet4.png", 6, 1, 42, 42, 42},
-    {"yet5.png", 7, 1, 42, 42, 42},    {"gold.png", 8, 0, 0, 0, 0},
-    {"silver.png", 9, 0, 0, 0, 0},     {"gwiazdka.png", 10, 1, 255, 0, 180},
-    {"gw1.png", 11, 1, 42, 42, 42},    {"gw2.png", 12, 1, 42, 42, 42},
-    {"gw3.png", 13, 1, 42, 42, 42},    {"gw4.png", 14, 1, 42, 42, 42},
-    {"pres1.png", 15, 1, 42, 42, 42},  {"pres2.png", 16, 1, 42, 42, 42},
-    {"pres3.png", 17, 1, 42, 42, 42},  {"pres4.png", 18, 1, 42, 42, 42},
-    {"glint.png", 19, 1, 42, 42, 42},  {"laska1.png", 20, 1, 42, 42, 42},
-    {"laska2.png", 21, 1, 42, 42, 42}, {"dev_n.png", 22, 1, 42, 42, 42},
-    {"anim1.png", 24, 1, 42, 42, 42},  {"anim2.png", 25, 1, 42, 42, 42},
-    {"anim3.png", 26, 1, 42, 42, 42},  {"anim4.png", 27, 1, 42, 42, 42},
-    {"tekstura2.png", 28, 0, 0, 0, 0}, {"rule.png", 29, 1, 42, 42, 42},
-    {"kred1.png", 30, 0, 0, 0, 0},     {"kred2.png", 31, 0, 0, 0, 0},
-    {"kred3.png", 32, 0, 0, 0, 0},     {"kred4.png", 33, 0, 0, 0, 0},
-    {"kred5.png", 34, 0, 0, 0, 0},     {"bialo.png", 35, 0, 0, 0, 0},
-    {"meter.png", 36, 1, 42, 42, 42},
-};
-
 // All 35 textures as start-up loads them: archive lookup, decode, key, upload; glFinish makes
 // the uploads count.
 void loadAllTextures(benchmark::State& state) {
     for (auto _ : state) {
-        for (const TextureRow& row : textureTable) {
-            loadTexture(row.name, row.number, row.keyed, row.red, row.green, row.blue);
+        for (const TextureSource& row : textureTable) {
+            loadTexture(row.archiveName, row.textureNumber, row.keyed, row.keyRed, row.keyGreen,
+                        row.keyBlue);
         }
         glFinish();
     }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "assets/archive.h"
+#include "assets/texture_table.h"
 #include "geometry/meshes.h"
 #include "platform/headless/offscreen_context.h"
 #include "platform/scripted/scripted.h"
@@ -363,22 +364,14 @@ void BM_StartupToFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StartupToFirstFrame)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-const char* const imageNames[35] = {
-    "tekstura.png", "pk1.png",    "yet1.png",      "yet2.png",     "yet3.png",  "yet4.png",
-    "yet5.png",     "gold.png",   "silver.png",    "gwiazdka.png", "gw1.png",   "gw2.png",
-    "gw3.png",      "gw4.png",    "pres1.png",     "pres2.png",    "pres3.png", "pres4.png",
-    "glint.png",    "laska1.png", "laska2.png",    "dev_n.png",    "anim1.png", "anim2.png",
-    "anim3.png",    "anim4.png",  "tekstura2.png", "rule.png",     "kred1.png", "kred2.png",
-    "kred3.png",    "kred4.png",  "kred5.png",     "bialo.png",    "meter.png"};
-
 // The peer start-up: the same archive entries decoded by libpng and uploaded under spare
 // texture names; no stars, meshes or music.
 void BM_PeerLoadImagesWithLibpng(benchmark::State& state) {
     ensureShow(state);
     for (auto _ : state) {
-        for (int image = 0; image < 35; ++image) {
+        for (const TextureSource& texture : textureTable) {
             uint32_t size = 0;
-            uint8_t* bytes = readArchiveEntry(imageNames[image], &size);
+            uint8_t* bytes = readArchiveEntry(texture.archiveName, &size);
             if (!bytes) {
                 state.SkipWithError("an image is missing from davirize.avfs");
                 return;
@@ -390,7 +383,7 @@ void BM_PeerLoadImagesWithLibpng(benchmark::State& state) {
                 std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(png));
                 png_image_finish_read(&png, nullptr, pixels.data(),
                                       -static_cast<int>(png.width * 4), nullptr);
-                glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(100 + image));
+                glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(100 + texture.textureNumber));
                 glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<GLsizei>(png.width),
                              static_cast<GLsizei>(png.height), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                              pixels.data());
