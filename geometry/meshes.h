@@ -7,11 +7,11 @@ struct MeshRecord {
     uint8_t ready;
     uint32_t vertexCount;
     uint32_t triangleCount;
-    const float* positions;     // vertexCount rows of x, y, z
-    const uint32_t* indices;    // triangleCount rows of three vertex numbers
-    const float* faceNormals;   // triangleCount rows, stored as (n.x, n.z, -n.y)
-    float* vertexNormals;       // vertexCount rows; null until computeVertexNormals
-    const float* texCoords;     // vertexCount rows of s, t, r
+    const float* positions;    // vertexCount rows of x, y, z
+    const uint32_t* indices;   // triangleCount rows of three vertex numbers
+    const float* faceNormals;  // triangleCount rows, stored as (n.x, n.z, -n.y)
+    float* vertexNormals;      // vertexCount rows; null until computeVertexNormals
+    const float* texCoords;    // vertexCount rows of s, t, r
     float minX, maxX;
     float minY, maxY;
     float minZ, maxZ;

@@ -1,6 +1,6 @@
-// The GL and WGL extension types that the extension entry points' prototypes name. Windows declares the
-// ordinary ones (HANDLE, HDC, INT, ...) itself; the pbuffer handles only come with wglext.h, which
-// we do not include, so they are declared here on every target.
+// The GL and WGL extension types that the extension entry points' prototypes name. Windows declares
+// the ordinary ones (HANDLE, HDC, INT, ...) itself; the pbuffer handles only come with wglext.h,
+// which we do not include, so they are declared here on every target.
 #pragma once
 
 #include "platform/win32.h"
