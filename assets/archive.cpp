@@ -40,7 +40,8 @@ uint8_t* inflateEntry(FILE* archive, const ArchiveEntry& entry, long fileSize, u
         return nullptr;
     }
     uint32_t uncompressedSize = 0;
-    if (!readLittleEndian32(archive, &uncompressedSize)) {
+    if (!readLittleEndian32(archive, &uncompressedSize) ||
+        uncompressedSize > largestPossibleUnpackedSize(entry.compressedSize)) {
         return nullptr;
     }
     // malloc(0) may legally return null, which would read as a failure: ask for a byte at least.

@@ -16,6 +16,14 @@ constexpr long archiveHeaderSize = 25;
 constexpr long archiveEntryHeaderSize = 136;
 constexpr int archiveNameSize = 128;
 
+// DEFLATE can never expand more than 1032 times: a 258-byte match costs at least two bits. An
+// entry that claims more unpacked bytes than its packed bytes can hold is corrupt, and nothing is
+// allocated for it. The slack of one packed byte's worth keeps the bound clear of rounding.
+constexpr uint64_t deflateMaximumExpansion = 1032;
+constexpr uint64_t largestPossibleUnpackedSize(uint32_t compressedSize) {
+    return uint64_t(compressedSize) * deflateMaximumExpansion + deflateMaximumExpansion;
+}
+
 // The inflated bytes of the first entry called `name` in "davirize.avfs" (working directory), or
 // null. On success *size is the entry's `uncompressedSize`; the caller releases the buffer with
 // free().

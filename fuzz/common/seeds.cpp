@@ -1,5 +1,6 @@
-// Writes the fuzz targets' seed inputs: the art's PNGs and their image data when the art has
-// been built, and small files of every kind the unit tests make.
+// Writes the fuzz targets' seed inputs: the art's small PNGs and their image data when the art
+// has been built, and small files of every kind the unit tests make. Seeds stay small (a few KB)
+// so that every target runs thousands of inputs a second.
 //
 // usage: davirize-fuzz-seeds OUT_DIR ART_DIR   (ART_DIR may be missing)
 #include <cstdio>
@@ -21,6 +22,9 @@ namespace {
 
 int written = 0;
 
+// Larger seeds slow every mutation down and add nothing the small ones do not reach.
+constexpr size_t largestSeed = 8192;
+
 bool writeSeed(const fs::path& folder, const std::string& name, const Bytes& bytes) {
     std::ofstream out(folder / name, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
@@ -28,9 +32,9 @@ bool writeSeed(const fs::path& folder, const std::string& name, const Bytes& byt
     return bool(out);
 }
 
-// The inflate target takes the output size, in units of 16 bytes, from its first two bytes.
+// The inflate target takes the output size in bytes, up to 64 KB, from its first two bytes.
 Bytes withCapacity(const Bytes& stream, size_t capacity) {
-    size_t units = std::min<size_t>((capacity + 15) / 16, 0xFFFF);
+    size_t units = std::min<size_t>(capacity, 0xFFFF);
     Bytes seed = {uint8_t(units), uint8_t(units >> 8)};
     seed.insert(seed.end(), stream.begin(), stream.end());
     return seed;
@@ -92,6 +96,86 @@ LibpngImage smallImage(int width, int height, int colourType) {
     return image;
 }
 
+// MP3 frames as the scanner sees them: headers with silent bodies, an encoder-tag frame with its
+// delays, an ID3v2 tag in front, junk between.
+Bytes mp3Frame(uint8_t versionBits, uint8_t bitrateIndex, uint8_t rateIndex, bool mono,
+               bool padding) {
+    static const uint16_t bitratesMpeg1[] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160};
+    static const uint16_t bitratesMpeg2[] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96};
+    static const uint32_t ratesMpeg1[] = {44100, 48000, 32000};
+    const bool mpeg1 = versionBits == 3;
+    const uint32_t rate = ratesMpeg1[rateIndex] >> (mpeg1 ? 0 : versionBits == 2 ? 1 : 2);
+    const uint32_t kbps = (mpeg1 ? bitratesMpeg1 : bitratesMpeg2)[bitrateIndex];
+    const uint32_t bytes = (mpeg1 ? 144000 : 72000) * kbps / rate + (padding ? 1 : 0);
+    Bytes frame(bytes, 0);
+    frame[0] = 0xFF;
+    frame[1] = uint8_t(0xE0 | versionBits << 3 | 1 << 1 | 1);  // Layer III, no CRC
+    frame[2] = uint8_t(bitrateIndex << 4 | rateIndex << 2 | (padding ? 2 : 0));
+    frame[3] = uint8_t(mono ? 0xC0 : 0x40);
+    return frame;
+}
+
+Bytes withEncoderTag(Bytes frame, bool mpeg1, bool mono) {
+    const size_t sideInfo = mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17);
+    size_t at = 4 + sideInfo;
+    const uint8_t tag[] = {'I', 'n', 'f', 'o', 0, 0, 0, 0x0F};  // frames, bytes, TOC, quality
+    std::copy(std::begin(tag), std::end(tag), frame.begin() + at);
+    at += 8 + 4 + 4 + 100 + 4;
+    const char* version = "LAME3.100";
+    std::copy(version, version + 9, frame.begin() + at);
+    frame[at + 21] = 0x24;  // delay 576, padding 1234
+    frame[at + 22] = 0x04;
+    frame[at + 23] = 0xD2;
+    return frame;
+}
+
+void writeMp3Seeds(const fs::path& folder) {
+    auto join = [](std::initializer_list<Bytes> parts) {
+        Bytes all;
+        for (const Bytes& part : parts) {
+            all.insert(all.end(), part.begin(), part.end());
+        }
+        return all;
+    };
+    const Bytes stereo = mp3Frame(3, 1, 0, false, false);
+    const Bytes padded = mp3Frame(3, 1, 0, false, true);
+    writeSeed(folder, "mpeg1_stereo.mp3", join({stereo, padded, stereo}));
+    writeSeed(folder, "mpeg1_tagged.mp3",
+              join({withEncoderTag(mp3Frame(3, 9, 0, false, false), true, false), stereo, stereo}));
+    writeSeed(folder, "mpeg2_mono_tagged.mp3",
+              join({withEncoderTag(mp3Frame(2, 10, 1, true, false), false, true),
+                    mp3Frame(2, 2, 1, true, false), mp3Frame(2, 2, 1, true, false)}));
+    writeSeed(folder, "mpeg25.mp3",
+              join({mp3Frame(0, 4, 2, true, false), mp3Frame(0, 4, 2, true, false)}));
+    const Bytes id3 = {'I', 'D', '3', 4, 0, 0x10, 0, 0, 0, 6, 'T', 'I', 'T', '2', 0, 0};
+    writeSeed(folder, "id3_junk.mp3",
+              join({id3, Bytes(10, 0), {0xFF, 0xFB, 0x00}, stereo, stereo, {'T', 'A', 'G'}}));
+}
+
+// Command lines, one argument after another, each ended by a zero byte.
+void writeCommandLineSeeds(const fs::path& folder) {
+    const std::vector<std::vector<std::string>> lines = {
+        {"--window"},
+        {"--fullscreen", "--help"},
+        {"--record", "show.mp4", "--fps", "50", "--size", "1280x720"},
+        {"--frames=out", "--size=640x480", "--fps=25"},
+        {"--record=a.webm", "--frames", "x"},
+        {"--size", "16x16", "--window", "--fullscreen"},
+        {"--fps", "1000", "--record", "dir/.mkv"},
+        {"-h", "--bogus", "--size", "x480"},
+    };
+    int number = 0;
+    for (const auto& line : lines) {
+        Bytes bytes;
+        for (const std::string& argument : line) {
+            bytes.insert(bytes.end(), argument.begin(), argument.end());
+            bytes.push_back(0);
+        }
+        bytes.pop_back();
+        writeSeed(folder, "line" + std::to_string(number++), bytes);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -103,8 +187,10 @@ int main(int argc, char** argv) {
     fs::path pngs = out / "png";
     fs::path streams = out / "inflate";
     fs::path archives = out / "archive";
+    fs::path mp3s = out / "mp3_stream_info";
+    fs::path commandLines = out / "options";
     std::error_code status;
-    for (const fs::path& folder : {pngs, streams, archives}) {
+    for (const fs::path& folder : {pngs, streams, archives, mp3s, commandLines}) {
         fs::create_directories(folder, status);
         if (!fs::is_directory(folder, status)) {
             std::fprintf(stderr, "davirize-fuzz-seeds: cannot create %s\n", folder.c_str());
@@ -121,6 +207,9 @@ int main(int argc, char** argv) {
         std::ifstream file(entry.path(), std::ios::binary);
         Bytes png((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         std::string name = entry.path().filename().string();
+        if (png.size() > largestSeed) {
+            continue;
+        }
         writeSeed(pngs, name, png);
         writeSeed(streams, name + ".zlib", withCapacity(imageDataOf(png), 1 << 20));
         artFiles.emplace_back(name, png);
@@ -199,6 +288,8 @@ int main(int argc, char** argv) {
               archiveOf({{"a.png", text}, {"empty.png", {}}, {"tekstura.png", png}}));
     writeSeed(archives, "one.avfs", archiveOf({{"tekstura.png", png}}));
     writeSeed(archives, "none.avfs", archiveOf({}));
+    writeMp3Seeds(mp3s);
+    writeCommandLineSeeds(commandLines);
     std::printf("wrote %d seeds into %s\n", written, out.c_str());
     return 0;
 }

@@ -5,25 +5,30 @@
 
 #include "assets/png.h"
 
-// Under the address sanitizer, an allocation far beyond memory must fail softly, returning
-// null as it does in a normal build, so that the decoder's own handling of it is what runs.
+// Under the address sanitizer an allocation beyond memory fails softly, returning null as in a
+// normal build, so that the decoder's own handling of it is what runs. A short quarantine keeps
+// freed memory in use: with the default 256 MB every allocation lands on fresh pages, and page
+// faults, not decoding, would set the pace.
 extern "C" const char* __asan_default_options() {
-    return "allocator_may_return_null=1";
+    return "allocator_may_return_null=1:quarantine_size_mb=16";
 }
 
 namespace {
 
-// Inputs whose header asks for buffers beyond 64 MiB are skipped: the decoder would allocate
-// them as it should, but the fuzzer's memory limit would call that a failure. The raw buffer,
-// (width x 4 + 1) x (height + 1) at most, is the larger of the two a decode allocates.
-bool asksForHugeImage(const uint8_t* data, size_t size) {
+// Inputs whose header declares more than 64 K pixels are skipped, as image decoders' fuzz
+// targets do: a large image costs milliseconds to allocate and clear under the sanitizers and
+// finds nothing a small one does not, and the fuzzer must try thousands of inputs a second. The
+// decoder bounds its buffers by the input's size itself; what is capped here is only time.
+constexpr uint64_t maximumFuzzedPixels = 1 << 16;
+
+// Every four bytes that read "IHDR" count, wherever they lie, so no header slips past.
+bool declaresLargeImage(const uint8_t* data, size_t size) {
     for (size_t i = 0; i + 12 <= size; ++i) {
         if (std::memcmp(data + i, "IHDR", 4) == 0) {
             const uint8_t* p = data + i + 4;
             uint64_t width = uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | p[2] << 8 | p[3];
             uint64_t height = uint32_t(p[4]) << 24 | uint32_t(p[5]) << 16 | p[6] << 8 | p[7];
-            if (width < 0x80000000u && height < 0x80000000u &&
-                (width * 4 + 1) * (height + 1) > (uint64_t(64) << 20)) {
+            if ((width + 1) * (height + 1) > maximumFuzzedPixels) {
                 return true;
             }
         }
@@ -34,7 +39,7 @@ bool asksForHugeImage(const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (asksForHugeImage(data, size)) {
+    if (declaresLargeImage(data, size)) {
         return 0;
     }
     DecodedImage* image = decodePng(data, size);

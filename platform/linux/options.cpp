@@ -43,9 +43,35 @@ bool hasVideoExtension(const std::string& file) {
     return extension == ".mp4" || extension == ".mkv" || extension == ".webm";
 }
 
+// The reason is printed as one line: bytes of the user's arguments that would break it (a
+// newline, an escape sequence) are shown as \xNN.
+std::string printable(const std::string& text) {
+    std::string shown;
+    for (unsigned char c : text) {
+        if (c < 0x20 || c == 0x7F) {
+            const char digits[] = "0123456789abcdef";
+            shown += std::string("\\x") + digits[c >> 4] + digits[c & 15];
+        } else {
+            shown += char(c);
+        }
+    }
+    return shown;
+}
+
+bool parseArguments(int argc, const char* const* argv, ProgramOptions* options, std::string* error);
+
 }  // namespace
 
 bool parseOptions(int argc, const char* const* argv, ProgramOptions* options, std::string* error) {
+    const bool accepted = parseArguments(argc, argv, options, error);
+    *error = printable(*error);
+    return accepted;
+}
+
+namespace {
+
+bool parseArguments(int argc, const char* const* argv, ProgramOptions* options,
+                    std::string* error) {
     bool windowGiven = false;
     bool fullscreenGiven = false;
     for (int i = 1; i < argc; ++i) {
@@ -117,6 +143,8 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions* options, st
     }
     return true;
 }
+
+}  // namespace
 
 const char* usageText() {
     return "usage: davirize [--window | --fullscreen] [--record FILE | --frames DIR]\n"
