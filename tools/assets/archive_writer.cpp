@@ -2,12 +2,13 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <map>
 
 #include <zlib.h>
 
 #include "assets/archive.h"
+#include "tools/assets/input_file.h"
+#include "tools/assets/printable.h"
 
 namespace {
 
@@ -26,15 +27,6 @@ uint32_t littleEndian32At(const std::vector<uint8_t>& bytes, size_t offset) {
            uint32_t(bytes[offset + 2]) << 16 | uint32_t(bytes[offset + 3]) << 24;
 }
 
-bool readWholeFile(const std::string& path, std::vector<uint8_t>* bytes) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return false;
-    }
-    bytes->assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
-}
-
 }  // namespace
 
 bool buildArchive(const std::vector<std::string>& files, std::vector<uint8_t>* archive,
@@ -43,26 +35,34 @@ bool buildArchive(const std::vector<std::string>& files, std::vector<uint8_t>* a
     appendLittleEndian32(archive, archiveFormatVersion);
     archive->resize(archiveHeaderSize, 0);
     appendLittleEndian32(archive, uint32_t(files.size()));
+    // The show takes the first entry of a name and never reaches a second: two files of one
+    // name are a mistake, not an archive.
+    std::map<std::string, std::string> pathOfName;
     for (const std::string& path : files) {
         std::string name = std::filesystem::path(path).filename().string();
         if (name.empty() || name.size() >= size_t(archiveNameSize)) {
-            *error = "entry name of " + path + " must be 1 to 127 bytes long";
+            *error = "entry name of " + printable(path) + " must be 1 to 127 bytes long";
+            return false;
+        }
+        auto [earlier, isNew] = pathOfName.emplace(name, path);
+        if (!isNew) {
+            *error = printable(earlier->second) + " and " + printable(path) +
+                     " would both be entry \"" + printable(name) + "\"";
             return false;
         }
         std::vector<uint8_t> contents;
-        if (!readWholeFile(path, &contents) || std::filesystem::is_directory(path)) {
-            *error = "cannot read " + path;
+        if (!readInputFile(path, &contents, error)) {
             return false;
         }
         if (contents.size() > UINT32_MAX / 2) {
-            *error = path + " is too large for an archive entry";
+            *error = printable(path) + " is too large for an archive entry";
             return false;
         }
         uLongf storedSize = compressBound(uLong(contents.size()));
         std::vector<uint8_t> stored(storedSize);
         if (compress2(stored.data(), &storedSize, contents.data(), uLong(contents.size()), 9) !=
             Z_OK) {
-            *error = "cannot compress " + path;
+            *error = "cannot compress " + printable(path);
             return false;
         }
         size_t nameStart = archive->size();
@@ -98,7 +98,8 @@ bool walkArchive(const std::vector<uint8_t>& archive, std::vector<ListedEntry>* 
         offset += archiveEntryHeaderSize;
         entry.dataOffset = long(offset);
         if (archive.size() - offset < entry.compressedSize) {
-            *error = "data of entry \"" + entry.name + "\" runs past the end of the archive";
+            *error =
+                "data of entry \"" + printable(entry.name) + "\" runs past the end of the archive";
             return false;
         }
         offset += entry.compressedSize;

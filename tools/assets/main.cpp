@@ -5,18 +5,26 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
+#include <new>
+#include <set>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "assets/archive.h"
 #include "assets/inflate.h"
 #include "assets/png.h"
 #include "tools/assets/archive_writer.h"
+#include "tools/assets/input_file.h"
 #include "tools/assets/output_file.h"
+#include "tools/assets/printable.h"
 
 #include <zlib.h>
 
@@ -25,7 +33,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* usage =
-    "usage: davirize-assets pack OUT.avfs FILE...\n"
+    "usage: davirize-assets pack OUT.avfs FILE... [--force]\n"
     "       davirize-assets list ARCHIVE\n"
     "       davirize-assets extract ARCHIVE NAME OUTFILE [--force]\n"
     "       davirize-assets extract-all ARCHIVE DIR [--force]\n"
@@ -39,23 +47,11 @@ int fail(const std::string& message) {
     return 1;
 }
 
-bool readWholeFile(const std::string& path, std::vector<uint8_t>* bytes) {
-    std::error_code status;
-    if (fs::is_directory(path, status)) {
-        return false;
-    }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return false;
-    }
-    bytes->assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
-}
-
 // The arguments after the command, with "--force" taken out.
 struct Arguments {
     std::vector<std::string> positional;
     bool force = false;
+    bool maxSizeGiven = false;
     std::string maxSize;
 };
 
@@ -70,8 +66,9 @@ bool parseArguments(int argc, char** argv, Arguments* arguments, std::string* er
                 return false;
             }
             arguments->maxSize = argv[++i];
+            arguments->maxSizeGiven = true;
         } else if (argument.size() > 1 && argument[0] == '-' && argument[1] == '-') {
-            *error = "unknown option " + argument;
+            *error = "unknown option " + printable(argument);
             return false;
         } else {
             arguments->positional.push_back(argument);
@@ -80,9 +77,10 @@ bool parseArguments(int argc, char** argv, Arguments* arguments, std::string* er
     return true;
 }
 
-// Entry names become file names inside the target folder: nothing may lead out of it.
+// Entry names become file names inside the target folder: nothing may lead out of it, and "."
+// names the folder itself.
 bool isSafeEntryName(const std::string& name) {
-    return !name.empty() && name.find('/') == std::string::npos &&
+    return !name.empty() && name != "." && name.find('/') == std::string::npos &&
            name.find('\\') == std::string::npos && name.find("..") == std::string::npos &&
            name.find(':') == std::string::npos;
 }
@@ -95,7 +93,8 @@ int packCommand(const Arguments& arguments) {
     std::vector<uint8_t> archive;
     std::string error;
     if (!buildArchive(files, &archive, &error) ||
-        !writeOutputFile(arguments.positional[0], archive.data(), archive.size(), true, &error)) {
+        !writeOutputFile(arguments.positional[0], archive.data(), archive.size(), arguments.force,
+                         &error)) {
         return fail(error);
     }
     return 0;
@@ -103,8 +102,7 @@ int packCommand(const Arguments& arguments) {
 
 bool loadArchive(const std::string& path, std::vector<uint8_t>* bytes,
                  std::vector<ListedEntry>* entries, std::string* error) {
-    if (!readWholeFile(path, bytes)) {
-        *error = "cannot read " + path;
+    if (!readInputFile(path, bytes, error)) {
         return false;
     }
     if (!walkArchive(*bytes, entries, error)) {
@@ -125,20 +123,27 @@ int listCommand(const Arguments& arguments) {
         return fail(error);
     }
     for (const ListedEntry& entry : entries) {
-        std::printf("%s\t%u\t%u\n", entry.name.c_str(), entry.compressedSize,
+        std::printf("%s\t%u\t%u\n", printable(entry.name).c_str(), entry.compressedSize,
                     entry.uncompressedSize);
     }
     return 0;
 }
 
-// The entry as the show would get it: inflated with zlib into uncompressedSize bytes.
+// The entry as the show would get it: inflated with zlib into uncompressedSize bytes; an entry
+// that claims more than its packed bytes can hold is corrupt, as for the show.
 bool inflateEntry(const std::vector<uint8_t>& archive, const ListedEntry& entry,
                   std::vector<uint8_t>* contents, std::string* error) {
+    if (entry.uncompressedSize > largestPossibleUnpackedSize(entry.compressedSize)) {
+        *error = "entry \"" + printable(entry.name) + "\" claims " +
+                 std::to_string(entry.uncompressedSize) + " bytes, more than its " +
+                 std::to_string(entry.compressedSize) + " packed bytes can hold";
+        return false;
+    }
     contents->resize(entry.uncompressedSize);
     uLongf length = entry.uncompressedSize;
     if (uncompress(contents->data(), &length, archive.data() + entry.dataOffset,
                    entry.compressedSize) != Z_OK) {
-        *error = "entry \"" + entry.name + "\" does not inflate to its stated size";
+        *error = "entry \"" + printable(entry.name) + "\" does not inflate to its stated size";
         return false;
     }
     return true;
@@ -156,7 +161,7 @@ int extractCommand(const Arguments& arguments) {
         return fail(error);
     }
     if (!isSafeEntryName(name)) {
-        return fail("refusing entry name \"" + name + "\"");
+        return fail("refusing entry name \"" + printable(name) + "\"");
     }
     for (const ListedEntry& entry : entries) {
         if (entry.name == name) {
@@ -169,9 +174,35 @@ int extractCommand(const Arguments& arguments) {
             return 0;
         }
     }
-    return fail("no entry \"" + name + "\" in " + arguments.positional[0]);
+    return fail("no entry \"" + printable(name) + "\" in " + arguments.positional[0]);
 }
 
+// The entries extract-all writes: the first of each name, as the show finds them. One warning
+// line names the later entries that are passed over.
+std::vector<const ListedEntry*> firstOfEachName(const std::vector<ListedEntry>& entries) {
+    std::vector<const ListedEntry*> chosen;
+    std::set<std::string> seen;
+    std::string repeated;
+    size_t repeats = 0;
+    for (const ListedEntry& entry : entries) {
+        if (seen.insert(entry.name).second) {
+            chosen.push_back(&entry);
+        } else if (repeats++ < 5) {
+            repeated += (repeated.empty() ? "" : ", ") + ("\"" + printable(entry.name) + "\"");
+        }
+    }
+    if (repeats > 0) {
+        std::fprintf(stderr,
+                     "davirize-assets: warning: %zu later entries repeat an earlier name and are "
+                     "passed over, as the show passes them: %s%s\n",
+                     repeats, repeated.c_str(), repeats > 5 ? ", ..." : "");
+    }
+    return chosen;
+}
+
+// All or nothing: every entry is written into a fresh folder beside the target first. A new
+// target folder is that folder renamed; into an existing one the files are moved one by one
+// after every name has been checked, and the ones moved are taken back if a move fails.
 int extractAllCommand(const Arguments& arguments) {
     if (arguments.positional.size() != 2) {
         return fail("extract-all needs an archive and a folder");
@@ -182,30 +213,71 @@ int extractAllCommand(const Arguments& arguments) {
     if (!loadArchive(arguments.positional[0], &bytes, &entries, &error)) {
         return fail(error);
     }
-    fs::path folder = arguments.positional[1];
-    std::error_code status;
-    // Every name and every target is checked before the first file is written.
+    std::string target = arguments.positional[1];
+    while (target.size() > 1 && target.back() == '/') {
+        target.pop_back();
+    }
     for (const ListedEntry& entry : entries) {
         if (!isSafeEntryName(entry.name)) {
-            return fail("refusing entry name \"" + entry.name + "\"");
-        }
-        if (!arguments.force && fs::exists(fs::symlink_status(folder / entry.name, status))) {
-            return fail((folder / entry.name).string() + " exists (use --force to overwrite it)");
+            return fail("refusing entry name \"" + printable(entry.name) + "\"");
         }
     }
-    fs::create_directories(folder, status);
-    if (!fs::is_directory(folder, status)) {
-        return fail("cannot create folder " + folder.string());
+    struct stat info;
+    const bool targetExists = stat(target.c_str(), &info) == 0;
+    if (targetExists && !S_ISDIR(info.st_mode)) {
+        return fail(target + " is not a folder");
     }
-    for (const ListedEntry& entry : entries) {
+    std::vector<const ListedEntry*> chosen = firstOfEachName(entries);
+    if (targetExists) {
+        for (const ListedEntry* entry : chosen) {
+            std::string reason = reasonNotToReplace(target + "/" + entry->name, arguments.force);
+            if (!reason.empty()) {
+                return fail(reason);
+            }
+        }
+    }
+
+    std::string staging;
+    if (!createFolderBeside(targetExists ? target + "/extract" : target, &staging, &error)) {
+        return fail(error);
+    }
+    bool complete = true;
+    for (const ListedEntry* entry : chosen) {
         std::vector<uint8_t> contents;
-        if (!inflateEntry(bytes, entry, &contents, &error) ||
-            !writeOutputFile((folder / entry.name).string(), contents.data(), contents.size(),
-                             arguments.force, &error)) {
-            return fail(error);
+        if (!inflateEntry(bytes, *entry, &contents, &error) ||
+            !writeOutputFile(staging + "/" + entry->name, contents.data(), contents.size(), false,
+                             &error)) {
+            complete = false;
+            break;
         }
     }
-    return 0;
+    if (complete && !targetExists) {
+        if (renameat2(AT_FDCWD, staging.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0 &&
+            ((errno != EINVAL && errno != ENOSYS) ||
+             rename(staging.c_str(), target.c_str()) != 0)) {
+            error = "cannot create " + target + ": " + std::strerror(errno);
+            complete = false;
+        }
+    } else if (complete) {
+        std::vector<std::string> created;
+        for (const ListedEntry* entry : chosen) {
+            const std::string path = target + "/" + entry->name;
+            const bool existed = !reasonNotToReplace(path, false).empty();
+            if (!moveIntoPlace(staging + "/" + entry->name, path, arguments.force, &error)) {
+                for (const std::string& made : created) {
+                    unlink(made.c_str());
+                }
+                complete = false;
+                break;
+            }
+            if (!existed) {
+                created.push_back(path);
+            }
+        }
+    }
+    std::error_code ignored;
+    fs::remove_all(staging, ignored);
+    return complete ? 0 : fail(error);
 }
 
 int decodePngCommand(const Arguments& arguments) {
@@ -213,8 +285,9 @@ int decodePngCommand(const Arguments& arguments) {
         return fail("decode-png needs an input PNG and an output file");
     }
     std::vector<uint8_t> png;
-    if (!readWholeFile(arguments.positional[0], &png)) {
-        return fail("cannot read " + arguments.positional[0]);
+    std::string error;
+    if (!readInputFile(arguments.positional[0], &png, &error)) {
+        return fail(error);
     }
     DecodedImage* image = decodePng(png.data(), png.size());
     if (!image) {
@@ -228,7 +301,6 @@ int decodePngCommand(const Arguments& arguments) {
     }
     std::memcpy(output.data() + 8, decodedPixels(image), pixelBytes);
     freeDecodedImage(image);
-    std::string error;
     if (!writeOutputFile(arguments.positional[1], output.data(), output.size(), arguments.force,
                          &error)) {
         return fail(error);
@@ -236,36 +308,122 @@ int decodePngCommand(const Arguments& arguments) {
     return 0;
 }
 
+// What zlib, the reference, makes of the stream: its inflated size, or why it is not one whole
+// zlib stream (truncated, a wrong Adler-32, bytes after its end, bad data). The output is
+// counted, not kept; `compareWith`, when given, is checked against it byte for byte and
+// *firstDifference set to the first byte that differs (SIZE_MAX when none does).
+bool checkWithZlib(const std::vector<uint8_t>& stream, size_t limit, size_t* inflatedSize,
+                   std::string* problem, const uint8_t* compareWith = nullptr,
+                   size_t* firstDifference = nullptr) {
+    z_stream z = {};
+    if (inflateInit(&z) != Z_OK) {
+        *problem = "zlib cannot start";
+        return false;
+    }
+    z.next_in = const_cast<Bytef*>(stream.data());
+    z.avail_in = uInt(stream.size());
+    std::vector<uint8_t> chunk(size_t(1) << 16);
+    size_t total = 0;
+    if (firstDifference) {
+        *firstDifference = SIZE_MAX;
+    }
+    int status = Z_OK;
+    while (status == Z_OK) {
+        z.next_out = chunk.data();
+        z.avail_out = uInt(chunk.size());
+        status = inflate(&z, Z_NO_FLUSH);
+        const size_t got = chunk.size() - z.avail_out;
+        if (compareWith && *firstDifference == SIZE_MAX && total + got <= limit) {
+            for (size_t i = 0; i < got; ++i) {
+                if (chunk[i] != compareWith[total + i]) {
+                    *firstDifference = total + i;
+                    break;
+                }
+            }
+        }
+        total += got;
+        if (total > limit) {
+            break;
+        }
+        if (status == Z_BUF_ERROR && z.avail_in == 0) {
+            break;
+        }
+    }
+    const std::string message = z.msg ? z.msg : "";
+    const uInt trailing = z.avail_in;
+    inflateEnd(&z);
+    *inflatedSize = total;
+    if (total > limit) {
+        *problem = "inflates to more than " + std::to_string(limit) + " bytes (see --max-size)";
+    } else if (status == Z_STREAM_END && trailing == 0) {
+        return true;
+    } else if (status == Z_STREAM_END) {
+        *problem = std::to_string(trailing) + " bytes follow the end of the zlib stream";
+    } else if (status == Z_DATA_ERROR && message == "incorrect data check") {
+        *problem = "wrong Adler-32: the check value does not match the inflated bytes";
+    } else if (status == Z_DATA_ERROR || status == Z_NEED_DICT) {
+        *problem =
+            "not a valid zlib stream (" + (message.empty() ? "preset dictionary" : message) + ")";
+    } else {
+        *problem = "truncated: the zlib stream ends early";
+    }
+    return false;
+}
+
+// The show's own decoder on a bare zlib stream. The tool checks what the show does not: the
+// Adler-32 and the end of the stream, with zlib as the reference; and the show's decoder must
+// give zlib's bytes.
 int inflateCommand(const Arguments& arguments) {
     if (arguments.positional.size() != 2) {
         return fail("inflate needs an input zlib stream and an output file");
     }
     size_t limit = defaultInflateLimit;
-    if (!arguments.maxSize.empty()) {
+    if (arguments.maxSizeGiven) {
         char* end = nullptr;
         errno = 0;
-        unsigned long long parsed = std::strtoull(arguments.maxSize.c_str(), &end, 10);
-        if (*end != '\0' || errno != 0 || arguments.maxSize[0] == '-' || parsed > SIZE_MAX / 2) {
-            return fail("--max-size wants a number of bytes, not \"" + arguments.maxSize + "\"");
+        const std::string& text = arguments.maxSize;
+        unsigned long long parsed = std::strtoull(text.c_str(), &end, 10);
+        if (text.empty() || text[0] < '0' || text[0] > '9' || *end != '\0' || errno != 0 ||
+            parsed > SIZE_MAX / 2) {
+            return fail("--max-size wants a number of bytes, not \"" + printable(text) + "\"");
         }
         limit = size_t(parsed);
     }
+    const std::string& input = arguments.positional[0];
     std::vector<uint8_t> stream;
-    if (!readWholeFile(arguments.positional[0], &stream)) {
-        return fail("cannot read " + arguments.positional[0]);
+    std::string error;
+    if (!readInputFile(input, &stream, &error)) {
+        return fail(error);
     }
-    // Left uninitialised: only the bytes the stream produces are touched and written.
+    std::string reason = reasonNotToReplace(arguments.positional[1], arguments.force);
+    if (!reason.empty()) {
+        return fail(reason);
+    }
+    size_t inflatedSize = 0;
+    if (!checkWithZlib(stream, limit, &inflatedSize, &error)) {
+        return fail(input + ": " + error);
+    }
     std::unique_ptr<uint8_t, decltype(&std::free)> output(
-        static_cast<uint8_t*>(std::malloc(limit ? limit : 1)), &std::free);
+        static_cast<uint8_t*>(std::malloc(inflatedSize ? inflatedSize : 1)), &std::free);
     if (!output) {
-        return fail("cannot allocate " + std::to_string(limit) + " bytes");
+        return fail("cannot allocate " + std::to_string(inflatedSize) + " bytes");
     }
     size_t produced = 0;
-    if (!inflateBuffer(stream.data(), stream.size(), output.get(), limit, &produced)) {
-        return fail(arguments.positional[0] + " is not a zlib stream that fits in " +
-                    std::to_string(limit) + " bytes");
+    const bool decoded =
+        inflateBuffer(stream.data(), stream.size(), output.get(), inflatedSize, &produced);
+    size_t firstDifference = SIZE_MAX;
+    if (decoded && produced == inflatedSize) {
+        checkWithZlib(stream, limit, &inflatedSize, &error, output.get(), &firstDifference);
     }
-    std::string error;
+    if (!decoded || produced != inflatedSize || firstDifference != SIZE_MAX) {
+        return fail("the show's decoder disagrees with zlib on " + input + " (" +
+                    (!decoded ? "it fails"
+                     : produced != inflatedSize
+                         ? "it gives " + std::to_string(produced) + " of " +
+                               std::to_string(inflatedSize) + " bytes"
+                         : "byte " + std::to_string(firstDifference) + " differs") +
+                    ")");
+    }
     if (!writeOutputFile(arguments.positional[1], output.get(), produced, arguments.force,
                          &error)) {
         return fail(error);
@@ -273,19 +431,7 @@ int inflateCommand(const Arguments& arguments) {
     return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc < 2 || std::strcmp(argv[1], "--help") == 0) {
-        std::fputs(usage, argc < 2 ? stderr : stdout);
-        return argc < 2 ? 2 : 0;
-    }
-    Arguments arguments;
-    std::string error;
-    if (!parseArguments(argc, argv, &arguments, &error)) {
-        return fail(error);
-    }
-    std::string command = argv[1];
+int runCommand(const std::string& command, const Arguments& arguments) {
     if (command == "pack") {
         return packCommand(arguments);
     }
@@ -304,5 +450,29 @@ int main(int argc, char** argv) {
     if (command == "inflate") {
         return inflateCommand(arguments);
     }
-    return fail("unknown command \"" + command + "\" (see --help)");
+    return fail("unknown command \"" + printable(command) + "\" (see --help)");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2 || std::strcmp(argv[1], "--help") == 0) {
+        std::fputs(usage, argc < 2 ? stderr : stdout);
+        return argc < 2 ? 2 : 0;
+    }
+    // Whatever a command throws (no memory, a file system error) ends it with one line too.
+    try {
+        Arguments arguments;
+        std::string error;
+        if (!parseArguments(argc, argv, &arguments, &error)) {
+            return fail(error);
+        }
+        return runCommand(argv[1], arguments);
+    } catch (const std::bad_alloc&) {
+        return fail("out of memory");
+    } catch (const std::exception& exception) {
+        return fail(exception.what());
+    } catch (...) {
+        return fail("stopped by an unexpected error");
+    }
 }
