@@ -162,6 +162,25 @@ TEST(ArchiveTest, StatedSizeLargerThanTheStreamKeepsItsStatedSize) {
     EXPECT_EQ(lookUp(archive, "a.png").size(), 10u);
 }
 
+// DEFLATE expands at most 1032 times: a larger claim is a corrupt entry and nothing is allocated
+// for it (a 263-byte archive once made the show allocate 4 GB).
+TEST(ArchiveTest, StatedSizeBeyondWhatThePackedBytesCanHoldYieldsNothing) {
+    const uint32_t packed = uint32_t(zlibCompress(contentsOf("abc"), 9).size());
+    const uint32_t bound = uint32_t(largestPossibleUnpackedSize(packed));
+    struct {
+        uint32_t stated;
+        bool found;
+    } cases[] = {{bound, true}, {bound + 1, false}, {0x7FFFFFFFu, false}, {0xFFFFFFFEu, false}};
+    for (const auto& c : cases) {
+        Bytes archive = archiveOf({{nameField("a.png"), contentsOf("abc"), c.stated}}, 1);
+        std::string got = lookUp(archive, "a.png");
+        EXPECT_EQ(got != "missing", c.found) << c.stated;
+        if (c.found) {
+            EXPECT_EQ(got.size(), c.stated);
+        }
+    }
+}
+
 TEST(ArchiveFileTest, ReadsDavirizeAvfsFromTheWorkingDirectory) {
     char folder[] = "/tmp/archive-test-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);

@@ -9,8 +9,12 @@
 #include <iterator>
 #include <string>
 
+#include <map>
+
 #include <png.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "tests/assets/stream_builders.h"
 
@@ -29,10 +33,12 @@ protected:
 
     std::string path(const std::string& name) const { return (folder_ / name).string(); }
 
-    // Exit status; standard output and error are kept for the checks.
-    int run(const std::string& arguments) {
-        std::string command = std::string(ASSET_TOOL_PATH) + " " + arguments + " >" +
-                              path("stdout.txt") + " 2>" + path("stderr.txt");
+    // Exit status; standard output and error are kept for the checks. `input` is a shell
+    // command whose output becomes the tool's standard input.
+    int run(const std::string& arguments, const std::string& input = "") {
+        std::string command = (input.empty() ? "" : input + " | ") + std::string(ASSET_TOOL_PATH) +
+                              " " + arguments + " >" + path("stdout.txt") + " 2>" +
+                              path("stderr.txt");
         int status = std::system(command.c_str());
         output_ = readText(path("stdout.txt"));
         errors_ = readText(path("stderr.txt"));
@@ -63,6 +69,25 @@ protected:
             }
         }
         return false;
+    }
+
+    // Every name under the folder with its kind and contents (a link by its target), to see
+    // that a failed command changed nothing.
+    std::map<std::string, std::string> snapshot() const {
+        std::map<std::string, std::string> seen;
+        for (const auto& entry : fs::recursive_directory_iterator(folder_)) {
+            const fs::path& p = entry.path();
+            std::string state;
+            if (entry.is_symlink()) {
+                state = "link to " + fs::read_symlink(p).string();
+            } else if (entry.is_regular_file()) {
+                state = "file " + readText(p.string());
+            } else {
+                state = entry.is_directory() ? "folder" : "other";
+            }
+            seen[fs::relative(p, folder_).string()] = state;
+        }
+        return seen;
     }
 
     fs::path folder_;
@@ -205,6 +230,138 @@ TEST_F(AssetToolTest, NamesOf128BytesOrMoreAreRefused) {
     EXPECT_FALSE(fs::exists(path("out.avfs")));
     writeFile(name.substr(0, 127), {1});
     EXPECT_EQ(run("pack " + path("out.avfs") + " " + path(name.substr(0, 127))), 0);
+}
+
+// An archive whose entries may lie about their unpacked size or carry damaged data.
+struct HandEntry {
+    std::string name;
+    Bytes contents;
+    uint32_t statedSize = UINT32_MAX - 1;  // UINT32_MAX - 1: the true size
+    bool damaged = false;
+};
+
+Bytes handArchive(const std::vector<HandEntry>& entries) {
+    Bytes archive(25, 0);
+    auto put32 = [&](uint32_t value) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            archive.push_back(uint8_t(value >> shift));
+        }
+    };
+    put32(uint32_t(entries.size()));
+    for (const HandEntry& entry : entries) {
+        Bytes field(entry.name.begin(), entry.name.end());
+        field.resize(128, 0);
+        archive.insert(archive.end(), field.begin(), field.end());
+        Bytes stored = zlibCompress(entry.contents, 9);
+        if (entry.damaged) {
+            stored[stored.size() / 2] ^= 0x55;
+            stored.back() ^= 0xFF;
+        }
+        put32(uint32_t(stored.size()));
+        put32(entry.statedSize == UINT32_MAX - 1 ? uint32_t(entry.contents.size())
+                                                 : entry.statedSize);
+        archive.insert(archive.end(), stored.begin(), stored.end());
+    }
+    return archive;
+}
+
+// Hostile and broken inputs, and outputs that must not be replaced: each case ends with one
+// line naming the fault, exit 1, and not one file changed, created or left behind.
+TEST_F(AssetToolTest, HostileInputsFailWithOneLineAndChangeNothing) {
+    Bytes data(2000, 'q');
+    Bytes stream = zlibCompress(data, 9);
+    writeFile("lying.avfs", handArchive({{"big.png", {'x'}, UINT32_MAX}}));
+    writeFile("dot.avfs", handArchive({{"a.png", {'a'}}, {".", {'b'}}}));
+    writeFile(
+        "late_damage.avfs",
+        handArchive({{"a.png", {'a'}}, {"b.png", data}, {"c.png", data, UINT32_MAX - 1, true}}));
+    writeFile("good.avfs", handArchive({{"a.png", {'a'}}}));
+    writeFile("ok.txt", {'o', 'k'});
+    writeFile("stream.zlib", stream);
+    writeFile("truncated.zlib", Bytes(stream.begin(), stream.end() - 3));
+    Bytes wrongCheck = stream;
+    wrongCheck.back() ^= 1;
+    writeFile("wrong_check.zlib", wrongCheck);
+    Bytes trailing = stream;
+    trailing.insert(trailing.end(), {'z', 'z'});
+    writeFile("trailing.zlib", trailing);
+    writeFile("outside.txt", {'m', 'i', 'n', 'e'});
+    ASSERT_EQ(symlink(path("outside.txt").c_str(), path("planted").c_str()), 0);
+    ASSERT_EQ(mkfifo(path("pipe").c_str(), 0600), 0);
+    fs::create_directory(path("folder"));
+    fs::create_directory(path("sub"));
+    writeFile("sub/ok.txt", {'t', 'w', 'i', 'n'});
+
+    struct {
+        std::string arguments;
+        std::string input;  // a shell command feeding standard input
+        const char* reason;
+    } cases[] = {
+        {"extract-all " + path("lying.avfs") + " " + path("out"), "", "claims 4294967295 bytes"},
+        {"extract " + path("lying.avfs") + " big.png " + path("out"), "", "claims 4294967295"},
+        {"extract-all " + path("dot.avfs") + " " + path("out"), "", "refusing entry name \".\""},
+        {"extract-all " + path("late_damage.avfs") + " " + path("out"), "", "\"c.png\""},
+        {"extract-all " + path("late_damage.avfs") + " " + path("folder"), "", "\"c.png\""},
+        {"list /dev/zero", "", "device"},
+        {"list /dev/stdin", "yes", "more than 67108864 bytes"},
+        {"inflate /dev/zero " + path("out"), "", "device"},
+        {"inflate " + path("truncated.zlib") + " " + path("out"), "", "truncated"},
+        {"inflate " + path("wrong_check.zlib") + " " + path("out"), "", "Adler-32"},
+        {"inflate " + path("trailing.zlib") + " " + path("out"), "", "2 bytes follow the end"},
+        {"inflate " + path("stream.zlib") + " " + path("out") + " --max-size ''", "",
+         "--max-size wants a number"},
+        {"pack " + path("good.avfs") + " " + path("ok.txt"), "", "exists (use --force"},
+        {"pack " + path("pipe") + " " + path("ok.txt") + " --force", "", "named pipe"},
+        {"pack " + path("folder") + " " + path("ok.txt") + " --force", "", "a folder"},
+        {"pack " + path("out") + " " + path("folder"), "", "it is a folder"},
+        {"pack " + path("out") + " " + path("ok.txt") + " " + path("sub/ok.txt"), "",
+         "would both be entry \"ok.txt\""},
+        {"extract " + path("good.avfs") + " a.png " + path("planted") + " --force", "",
+         "symbolic link"},
+        {"extract " + path("good.avfs") + " a.png /dev/null --force", "", "device"},
+        {"decode-png /dev/zero " + path("out"), "", "device"},
+    };
+    const std::map<std::string, std::string> before = snapshot();
+    for (const auto& c : cases) {
+        EXPECT_EQ(run(c.arguments, c.input), 1) << c.arguments;
+        expectOneErrorLine();
+        EXPECT_NE(errors_.find(c.reason), std::string::npos) << c.arguments << ": " << errors_;
+        EXPECT_EQ(snapshot(), before) << c.arguments;
+    }
+}
+
+TEST_F(AssetToolTest, ExtractAllTakesTheFirstOfDuplicateNamesWithOneWarning) {
+    writeFile("twice.avfs", handArchive({{"a.png", {'1'}}, {"b.png", {'b'}}, {"a.png", {'2'}}}));
+    ASSERT_EQ(run("extract-all " + path("twice.avfs") + " " + path("new")), 0) << errors_;
+    EXPECT_EQ(readText(path("new/a.png")), "1");
+    EXPECT_EQ(std::count(errors_.begin(), errors_.end(), '\n'), 1) << errors_;
+    EXPECT_NE(errors_.find("warning"), std::string::npos);
+    EXPECT_EQ(run("extract-all " + path("twice.avfs") + " " + path("new") + " --force"), 0);
+    EXPECT_EQ(readText(path("new/a.png")), "1");
+    EXPECT_EQ(std::distance(fs::directory_iterator(path("new")), fs::directory_iterator()), 2);
+}
+
+TEST_F(AssetToolTest, ListShowsUnprintableBytesOfNamesEscaped) {
+    writeFile("odd.avfs", handArchive({{"\x1b[31mred\nline\\.png", {'r'}}}));
+    ASSERT_EQ(run("list " + path("odd.avfs")), 0) << errors_;
+    EXPECT_EQ(output_, "\\x1b[31mred\\x0aline\\\\.png\t9\t1\n");
+}
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DAVIRIZE_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+TEST_F(AssetToolTest, RunningOutOfMemoryEndsWithOneLine) {
+#ifdef DAVIRIZE_ADDRESS_SANITIZER
+    GTEST_SKIP() << "the address sanitizer cannot start under an address-space limit";
+#endif
+    // The input buffer for a pipe is reserved whole, and 40 MB of address space cannot hold it:
+    // the library throws, and the tool must still end with one line.
+    EXPECT_EQ(run("list /dev/stdin", "ulimit -v 40000; yes"), 1);
+    expectOneErrorLine();
+    EXPECT_NE(errors_.find("out of memory"), std::string::npos) << errors_;
 }
 
 }  // namespace
