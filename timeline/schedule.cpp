@@ -22,7 +22,7 @@ constexpr uint32_t partThreeStart = 0x003F1000;
 // Part three opens on slide 1; slide n + 2 appears once the music passes
 // partThreeSlidePositions[n].
 constexpr uint32_t partThreeSlidePositions[] = {0x00409000, 0x00419000, 0x00431000, 0x00458000};
-constexpr uint32_t showEnd = 0x00470000;
+constexpr uint32_t showEnd = showEndPosition;
 
 constexpr double partTwoSlideSeconds = 3.7;  // compared in double precision, as slideTimer grows
 constexpr int32_t partTwoSlideCount = 2;

@@ -23,6 +23,9 @@ inline bool positionPassed(uint64_t position, uint32_t threshold) {
     return highWord != 0 || lowWord > threshold;
 }
 
+// The music position after which part three ends the show (26.38 s of 44.1 kHz 16-bit stereo).
+constexpr uint32_t showEndPosition = 0x00470000;
+
 // Tick step 3, run only on ticks that began in part two: alternates the two slides on
 // slideTimer and moves on to part three once the previous tick's position passed the switch.
 void partTwoStep();

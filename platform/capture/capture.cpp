@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <chrono>
+#include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,6 +42,15 @@ struct Capture {
 
 Capture capture;
 
+// Set from a signal handler; read when something fails or the run ends.
+volatile std::sig_atomic_t receivedSignal = 0;
+
+std::string signalName(int number) {
+    return number == SIGINT    ? "SIGINT"
+           : number == SIGTERM ? "SIGTERM"
+                               : "signal " + std::to_string(number);
+}
+
 void removeTemporaryFiles() {
     if (!capture.partialVideoPath.empty()) {
         std::remove(capture.partialVideoPath.c_str());
@@ -61,7 +72,19 @@ void reportError(const std::string& message) {
 // whole, and the show would otherwise play on for its full length into nowhere. The tick thread
 // is still running, so leave without running static destructors under its feet.
 [[noreturn]] void failDuringShow(const std::string& message) {
-    if (capture.mode == CaptureMode::video) {
+    if (receivedSignal != 0) {
+        // The terminal's Ctrl-C reaches ffmpeg too, which then stops taking frames: the signal,
+        // not ffmpeg, is why the run ends.
+        std::string encoderError;
+        if (capture.mode == CaptureMode::video) {
+            finishEncoder(capture.encoder, encoderError);
+        }
+        reportError("interrupted by " + signalName(receivedSignal) + "; " +
+                    (capture.mode == CaptureMode::video
+                         ? capture.settings.recordFile + " was not written"
+                         : std::to_string(capture.framesDone) + " frames are in " +
+                               capture.settings.framesDir));
+    } else if (capture.mode == CaptureMode::video) {
         std::string encoderError;
         finishEncoder(capture.encoder, encoderError);
         reportError(message + (encoderError.empty() ? "" : ": ffmpeg says: " + encoderError));
@@ -139,28 +162,55 @@ std::vector<std::string> codecArguments(const std::string& extension) {
     return {};
 }
 
-// Claims a fresh file beside the output, proving the folder writable before the show starts.
+// What a recording or a frame may not replace: anything but a regular file (a link, a device,
+// a pipe, a folder). Empty when `path` is absent or a regular file.
+std::string kindThatIsNeverReplaced(const std::string& path) {
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) {
+        return std::string();
+    }
+    return S_ISLNK(info.st_mode)    ? "a symbolic link"
+           : S_ISDIR(info.st_mode)  ? "a folder"
+           : S_ISFIFO(info.st_mode) ? "a named pipe"
+                                    : "a device";
+}
+
+// Claims a new file beside the output (mkstemp: created, never opened through a link), proving
+// the folder writable before the show starts. Its name does not grow with the output's, so any
+// name the file system allows for the output works.
 bool claimPartialVideo(const std::string& outputPath) {
+    const std::string kind = kindThatIsNeverReplaced(outputPath);
+    if (!kind.empty()) {
+        reportError("cannot write " + outputPath + ": it is " + kind +
+                    ", not a regular file; it is never replaced");
+        return false;
+    }
     const size_t slash = outputPath.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "." : outputPath.substr(0, slash);
-    const std::string name = slash == std::string::npos ? outputPath : outputPath.substr(slash + 1);
-    capture.partialVideoPath =
-        folder + "/." + name + ".partial-" + std::to_string(static_cast<long>(getpid()));
-    const int fd = open(capture.partialVideoPath.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    std::string pattern = folder + "/.davirize-recording-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    const int fd = mkstemp(name.data());
     if (fd < 0) {
-        const int reason = errno;
-        capture.partialVideoPath.clear();
-        reportError("cannot write " + outputPath + ": " + std::strerror(reason));
+        reportError("cannot write " + outputPath + ": " + std::strerror(errno));
         return false;
     }
     close(fd);
-    struct stat info;
-    if (stat(outputPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-        reportError("cannot write " + outputPath + ": it is a folder");
-        removeTemporaryFiles();
-        return false;
-    }
+    capture.partialVideoPath = name.data();
     return true;
+}
+
+// The sizes the encoders take: libx264 refuses a side above 16384, and ffmpeg refuses any
+// picture whose padded area, (width + 128) x (height + 128), reaches INT_MAX / 8.
+std::string encoderSizeProblem(const std::string& extension, int width, int height) {
+    const uint64_t paddedArea = uint64_t(width + 128) * uint64_t(height + 128);
+    if (paddedArea >= uint64_t(INT_MAX) / 8) {
+        return "ffmpeg takes pictures of up to about 268 million pixels";
+    }
+    if (extension == "mp4" && (width > 16384 || height > 16384)) {
+        return "the H.264 encoder takes sides of up to 16384";
+    }
+    return std::string();
 }
 
 bool writeSoundTrack() {
@@ -203,6 +253,14 @@ bool beginVideo() {
         reportError("cannot record " + settings.recordFile + ": video sizes must be even, not " +
                     std::to_string(settings.outputWidth) + "x" +
                     std::to_string(settings.outputHeight));
+        return false;
+    }
+    const std::string sizeProblem = encoderSizeProblem(extensionOf(settings.recordFile),
+                                                       settings.outputWidth, settings.outputHeight);
+    if (!sizeProblem.empty()) {
+        reportError("cannot record " + settings.recordFile + " at " +
+                    std::to_string(settings.outputWidth) + "x" +
+                    std::to_string(settings.outputHeight) + ": " + sizeProblem);
         return false;
     }
     const std::string ffmpeg = findProgram("ffmpeg");
@@ -264,13 +322,24 @@ bool beginVideo() {
     return true;
 }
 
+// The frames folder is made, or taken over, only after every check: a refused run leaves no
+// folder behind. A folder holding an earlier run's frames is refused, or emptied of them with
+// --force, so that old and new frames never mix.
 bool beginFrames() {
     const std::string& folder = capture.settings.framesDir;
-    if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
-        reportError("cannot write frames to " + folder + ": " + std::strerror(errno));
+    if (!dataFilesPresent()) {
         return false;
     }
     struct stat info;
+    if (lstat(folder.c_str(), &info) == 0 && S_ISLNK(info.st_mode) &&
+        stat(folder.c_str(), &info) != 0) {
+        reportError("cannot write frames to " + folder + ": it is a link to nothing");
+        return false;
+    }
+    if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
+        reportError("cannot write frames to " + folder + ": " + std::strerror(errno));
+        return false;
+    }
     if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
         reportError("cannot write frames to " + folder + ": it is not a folder");
         return false;
@@ -279,10 +348,28 @@ bool beginFrames() {
         reportError("cannot write frames to " + folder + ": " + std::strerror(errno));
         return false;
     }
-    return dataFilesPresent();
+    std::string earlierFrame;
+    if (folderHoldsFrames(folder, earlierFrame)) {
+        std::string error;
+        if (!capture.settings.force) {
+            reportError("cannot write frames to " + folder +
+                        ": it holds frames of an earlier run (" + earlierFrame +
+                        "); use --force to replace them");
+            return false;
+        }
+        if (!removeEarlierFrames(folder, error)) {
+            reportError("cannot write frames to " + folder + ": " + error);
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
+
+void captureSignalReceived(int signalNumber) {
+    receivedSignal = signalNumber;
+}
 
 void capturePictureSize(const CaptureSettings& settings, int* width, int* height) {
     const PictureSize size = pictureSizeFor(settings.outputWidth, settings.outputHeight);
@@ -329,8 +416,14 @@ bool finishCapture(bool showEndedByItself) {
             reportError("cannot record " + settings.recordFile + ": ffmpeg failed: " + error);
             complete = false;
         } else if (!showEndedByItself) {
-            reportError("the show was stopped before its end; " + settings.recordFile +
-                        " was not written");
+            reportError((receivedSignal != 0 ? "interrupted by " + signalName(receivedSignal)
+                                             : std::string("the show was stopped before its end")) +
+                        "; " + settings.recordFile + " was not written");
+            complete = false;
+        } else if (!kindThatIsNeverReplaced(settings.recordFile).empty()) {
+            reportError("cannot write " + settings.recordFile + ": it is " +
+                        kindThatIsNeverReplaced(settings.recordFile) +
+                        " now, not a regular file; it is never replaced");
             complete = false;
         } else if (std::rename(capture.partialVideoPath.c_str(), settings.recordFile.c_str()) !=
                    0) {
@@ -341,8 +434,10 @@ bool finishCapture(bool showEndedByItself) {
         }
         removeTemporaryFiles();
     } else if (!showEndedByItself) {
-        reportError("the show was stopped before its end; " + std::to_string(capture.framesDone) +
-                    " frames are in " + settings.framesDir);
+        reportError((receivedSignal != 0 ? "interrupted by " + signalName(receivedSignal)
+                                         : std::string("the show was stopped before its end")) +
+                    "; " + std::to_string(capture.framesDone) + " frames are in " +
+                    settings.framesDir);
         complete = false;
     }
     if (complete) {

@@ -10,6 +10,7 @@ struct CaptureSettings {
     int framesPerSecond = 60;
     int outputWidth = 640;  // the picture is the largest 4:3 size that fits, padded with black
     int outputHeight = 480;
+    bool force = false;  // frames may replace the frames of an earlier run in framesDir
 };
 
 // The size to render the show at for these settings: the largest 4:3 picture with even sides
@@ -18,6 +19,11 @@ void capturePictureSize(const CaptureSettings& settings, int* width, int* height
 
 // Prepares the output and installs the frame sink. False after one error line on stderr.
 bool beginCapture(const CaptureSettings& settings);
+
+// Tells the capture that the run is being ended by a signal, so that what fails from then on
+// (ffmpeg may have received the same signal from the terminal) is reported as the interruption.
+// Safe to call from a signal handler.
+void captureSignalReceived(int signalNumber);
 
 // Closes the output after the show has ended. Returns false, after one error line, when the
 // output could not be completed; a half-written file is then removed.

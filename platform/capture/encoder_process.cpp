@@ -91,8 +91,16 @@ bool startEncoder(const std::vector<std::string>& arguments, EncoderProcess& enc
     }
     argv.push_back(nullptr);
 
+    // A process group of its own: Ctrl-C in the terminal goes to the show, which ends the run
+    // and closes the pipe, rather than killing the encoder under it.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+
     pid_t pid = -1;
-    const int spawnError = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawnError = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     close(pipeFds[0]);
     close(logFd);

@@ -17,7 +17,8 @@ std::string findProgram(const char* program);
 
 // Starts `arguments` (arguments[0] is the program's full path) with a pipe for frames on its
 // file descriptor 3, standard input from /dev/null and its standard output and error into a
-// fresh log file. False, with the reason in `error`, when the process cannot be started.
+// fresh log file, in a process group of its own (signals from the terminal reach the show
+// only). False, with the reason in `error`, when the process cannot be started.
 bool startEncoder(const std::vector<std::string>& arguments, EncoderProcess& encoder,
                   std::string& error);
 

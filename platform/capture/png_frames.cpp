@@ -1,6 +1,9 @@
 #include "platform/capture/png_frames.h"
 
+#include <dirent.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -16,9 +19,32 @@ std::string frameFileName(uint64_t frameNumber) {
 
 namespace {
 
-// libpng reports errors by longjmp; keep everything that needs cleaning up outside the jump.
-bool encodePng(FILE* file, const uint8_t* rgba, int width, int height, std::string& error) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+bool isFrameName(const char* name) {
+    const size_t length = std::strlen(name);
+    return length > 10 && std::strncmp(name, "frame_", 6) == 0 &&
+           std::strcmp(name + length - 4, ".png") == 0;
+}
+
+void appendBytes(png_structp png, png_bytep data, png_size_t length) {
+    auto* encoded = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    encoded->insert(encoded->end(), data, data + length);
+}
+
+void flushNothing(png_structp) {}
+
+// libpng reports errors by longjmp and would print them itself: keep them quiet, the caller
+// prints the one line.
+void quietError(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+void quietWarning(png_structp, png_const_charp) {}
+
+// Into memory, so that writing the file is one plain write whose failure carries the system's
+// reason. Everything that needs cleaning up stays outside the jump.
+bool encodePng(std::vector<uint8_t>& encoded, const uint8_t* rgba, int width, int height,
+               std::string& error) {
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, quietWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_write_struct(&png, nullptr);
@@ -35,7 +61,7 @@ bool encodePng(FILE* file, const uint8_t* rgba, int width, int height, std::stri
         error = "the PNG encoder failed";
         return false;
     }
-    png_init_io(png, file);
+    png_set_write_fn(png, &encoded, appendBytes, flushNothing);
     // A frame sequence is large and short-lived: fast compression, a frame is about as small.
     png_set_compression_level(png, 1);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
@@ -51,27 +77,108 @@ bool encodePng(FILE* file, const uint8_t* rgba, int width, int height, std::stri
     return true;
 }
 
+// mkstemp creates with 0600; a frame gets what the user's umask allows a new file.
+mode_t newFileMode() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+bool writeAll(int fd, const uint8_t* bytes, size_t count) {
+    while (count > 0) {
+        const ssize_t written = write(fd, bytes, count);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            if (written == 0) {
+                errno = ENOSPC;
+            }
+            return false;
+        }
+        bytes += written;
+        count -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
 }  // namespace
 
-bool writePngFrame(const std::string& path, const uint8_t* rgba, int width, int height,
-                   std::string& error) {
-    const std::string temporaryPath = path + ".partial";
-    FILE* file = std::fopen(temporaryPath.c_str(), "wb");
-    if (!file) {
+bool folderHoldsFrames(const std::string& folder, std::string& first) {
+    DIR* listing = opendir(folder.c_str());
+    if (!listing) {
+        return false;
+    }
+    bool found = false;
+    while (dirent* entry = readdir(listing)) {
+        if (isFrameName(entry->d_name)) {
+            first = entry->d_name;
+            found = true;
+            break;
+        }
+    }
+    closedir(listing);
+    return found;
+}
+
+bool removeEarlierFrames(const std::string& folder, std::string& error) {
+    DIR* listing = opendir(folder.c_str());
+    if (!listing) {
         error = std::strerror(errno);
         return false;
     }
-    bool written = encodePng(file, rgba, width, height, error);
-    if (std::fclose(file) != 0 && written) {
-        error = std::strerror(errno);
-        written = false;
+    bool removed = true;
+    while (dirent* entry = readdir(listing)) {
+        if (!isFrameName(entry->d_name)) {
+            continue;
+        }
+        const std::string path = folder + "/" + entry->d_name;
+        struct stat info;
+        if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+            error = path + " is not a regular file; it is never replaced";
+            removed = false;
+            break;
+        }
+        if (unlink(path.c_str()) != 0) {
+            error = "cannot remove " + path + ": " + std::strerror(errno);
+            removed = false;
+            break;
+        }
     }
-    if (written && std::rename(temporaryPath.c_str(), path.c_str()) != 0) {
+    closedir(listing);
+    return removed;
+}
+
+bool writePngFrame(const std::string& path, const uint8_t* rgba, int width, int height,
+                   std::string& error) {
+    std::vector<uint8_t> encoded;
+    if (!encodePng(encoded, rgba, width, height, error)) {
+        return false;
+    }
+    const size_t slash = path.find_last_of('/');
+    std::string pattern = (slash == std::string::npos ? std::string(".") : path.substr(0, slash)) +
+                          "/.frame.partial-XXXXXX";
+    std::vector<char> temporary(pattern.begin(), pattern.end());
+    temporary.push_back('\0');
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0) {
         error = std::strerror(errno);
+        return false;
+    }
+    bool written = writeAll(fd, encoded.data(), encoded.size()) && fchmod(fd, newFileMode()) == 0;
+    int reason = errno;
+    if (close(fd) != 0 && written) {
         written = false;
+        reason = errno;
+    }
+    // rename replaces a name, never what a link under that name points to.
+    if (written && std::rename(temporary.data(), path.c_str()) != 0) {
+        written = false;
+        reason = errno;
     }
     if (!written) {
-        std::remove(temporaryPath.c_str());
+        unlink(temporary.data());
+        error = std::strerror(reason);
     }
     return written;
 }

@@ -7,8 +7,16 @@
 // "frame_000000.png" for frame 0, and so on: sorted by name they are in show order.
 std::string frameFileName(uint64_t frameNumber);
 
-// Writes a top-first RGBA frame as an RGB PNG to `path`, through a temporary name in the same
-// folder, so that a file under the final name is always complete. False, with the reason in
-// `error`, when it cannot be written.
+// Whether `folder` holds frames of an earlier run (any "frame_*.png"); `first` gets one's name.
+bool folderHoldsFrames(const std::string& folder, std::string& first);
+
+// Removes the earlier run's frames from `folder`: regular files named "frame_*.png" only, never
+// what a link points to. False, with the reason in `error`, when one cannot be removed.
+bool removeEarlierFrames(const std::string& folder, std::string& error);
+
+// Writes a top-first RGBA frame as an RGB PNG to `path`: encoded in memory, written into a new
+// file beside it (mkstemp: created, never opened through a link planted in the folder) and
+// renamed into place, so a file under the final name is always complete and nothing else is
+// touched. False, with the system's reason in `error`, when it cannot be written.
 bool writePngFrame(const std::string& path, const uint8_t* rgba, int width, int height,
                    std::string& error);

@@ -127,6 +127,22 @@ bool makeOffscreenContextCurrent(int width, int height) {
     return sizeFramebuffer(width, height);
 }
 
+int offscreenLargestSide() {
+    if (!makeOffscreenContextCurrent(16, 16)) {
+        return 0;
+    }
+    GLint renderbufferSide = 0;
+    GLint viewportSides[2] = {0, 0};
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbufferSide);
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewportSides);
+    releaseOffscreenContext();
+    GLint side = renderbufferSide;
+    for (GLint viewportSide : viewportSides) {
+        side = viewportSide < side ? viewportSide : side;
+    }
+    return side;
+}
+
 void releaseOffscreenContext() {
     std::lock_guard<std::mutex> lock(contextMutex);
     if (context != EGL_NO_CONTEXT) {

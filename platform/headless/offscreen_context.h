@@ -12,6 +12,11 @@
 // can be made.
 bool makeOffscreenContextCurrent(int width, int height);
 
+// The largest framebuffer side the context can draw into: the smaller of its largest renderbuffer
+// and its largest viewport. Creates the context if needed and leaves it detached. 0, after one
+// line on stderr, when no context can be made.
+int offscreenLargestSide();
+
 // Detaches the context from the calling thread; it stays alive for the next call above.
 void releaseOffscreenContext();
 

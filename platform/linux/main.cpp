@@ -8,6 +8,7 @@
 #include "platform/capture/capture.h"
 #include "platform/headless/headless.h"
 #include "platform/linux/desktop.h"
+#include "platform/linux/headless_checks.h"
 #include "platform/linux/options.h"
 #include "platform/show_time.h"
 #include "platform/win32.h"
@@ -28,7 +29,8 @@ volatile std::sig_atomic_t interrupted = 0;
 
 // An interrupt ends a headless run through the loop, like the show's own end, so the capture is
 // closed (and its partial output removed) instead of being cut off.
-void endHeadlessRun(int) {
+void endHeadlessRun(int signalNumber) {
+    captureSignalReceived(signalNumber);
     interrupted = 1;
     quitRequested = 1;
 }
@@ -47,22 +49,29 @@ int runHeadless(const ProgramOptions& options, bool displayMissing) {
     settings.framesPerSecond = options.framesPerSecond;
     settings.outputWidth = options.width;
     settings.outputHeight = options.height;
+    settings.force = options.force;
     int clientWidth = 0;
     int clientHeight = 0;
     largestFourByThree(options.width, options.height, &clientWidth, &clientHeight);
 
-    std::fprintf(
-        stderr, "davirize: %s: rendering headless at %d x %d, %d frames per second, into %s\n",
-        displayMissing ? "no display (DISPLAY and WAYLAND_DISPLAY are unset)" : "capture requested",
-        clientWidth, clientHeight, options.framesPerSecond, outputName(settings).c_str());
+    // Before anything is written: a headless run with an image missing would record it blank,
+    // and one whose music ends early would never end.
+    if (!headlessDataFilesUsable() || !headlessPictureSizeSupported(clientWidth, clientHeight)) {
+        return 1;
+    }
 
     enableShowTime();
     useHeadlessDisplay(clientWidth, clientHeight, options.framesPerSecond);
     // Nobody is there to look at a fullscreen: the show gets its window.
     answerMessageBoxInAdvance(startQuestion, IDNO);
+    // A refused capture says so in its one line; what runs is announced once it runs.
     if (!beginCapture(settings)) {
         return 1;
     }
+    std::fprintf(
+        stderr, "davirize: %s: rendering headless at %d x %d, %d frames per second, into %s\n",
+        displayMissing ? "no display (DISPLAY and WAYLAND_DISPLAY are unset)" : "capture requested",
+        clientWidth, clientHeight, options.framesPerSecond, outputName(settings).c_str());
     std::signal(SIGINT, endHeadlessRun);
     std::signal(SIGTERM, endHeadlessRun);
 

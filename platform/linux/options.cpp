@@ -106,6 +106,8 @@ bool parseArguments(int argc, const char* const* argv, ProgramOptions* options,
         } else if (name == "--fullscreen") {
             fullscreenGiven = true;
             options->startAnswer = ProgramOptions::StartAnswer::Fullscreen;
+        } else if (name == "--force") {
+            options->force = true;
         } else if (name == "--record") {
             if (!hasVideoExtension(value)) {
                 *error = "--record needs a file ending in .mp4, .mkv or .webm: '" + value + "'";
@@ -148,7 +150,7 @@ bool parseArguments(int argc, const char* const* argv, ProgramOptions* options,
 
 const char* usageText() {
     return "usage: davirize [--window | --fullscreen] [--record FILE | --frames DIR]\n"
-           "                [--fps N] [--size WxH] [--help]\n"
+           "                [--fps N] [--size WxH] [--force] [--help]\n"
            "\n"
            "With no options the show asks \"Masz monitor?\" (Yes: fullscreen, No: window).\n"
            "  --window        answer the question in advance: a 640 x 480 window\n"
@@ -156,6 +158,7 @@ const char* usageText() {
            "  --record FILE   render headless and write a video with the music\n"
            "                  (FILE ends in .mp4, .mkv or .webm)\n"
            "  --frames DIR    render headless and write numbered PNG frames into DIR\n"
+           "  --force         let --frames replace the frames of an earlier run in DIR\n"
            "  --fps N         frames per second of a headless run (default 60)\n"
            "  --size WxH      picture size of a headless run (default 640x480); the show\n"
            "                  draws at the largest 4:3 size inside it\n"

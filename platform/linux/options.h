@@ -12,6 +12,7 @@ struct ProgramOptions {
     int width = 640;
     int height = 480;
     bool help = false;
+    bool force = false;  // --frames may replace the frames of an earlier run
 };
 
 // Reads argv[1..]. False with a one-line reason in *error when an option is unknown, lacks its

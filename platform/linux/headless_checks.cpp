@@ -1,0 +1,117 @@
+#include "platform/linux/headless_checks.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "assets/archive.h"
+#include "assets/texture_table.h"
+#include "platform/headless/offscreen_context.h"
+#include "platform/music/mpeg_audio.h"
+#include "timeline/schedule.h"
+
+namespace {
+
+const char archiveName[] = "davirize.avfs";
+const char musicName[] = "muzak.mp3";
+
+bool refuse(const std::string& message) {
+    std::fprintf(stderr, "davirize: %s\n", message.c_str());
+    return false;
+}
+
+std::string workingFolder() {
+    char folder[4096];
+    return getcwd(folder, sizeof folder) ? folder : ".";
+}
+
+// Missing, unreadable, not a file, or empty: the reason, or empty when the file is there.
+std::string fileProblem(const char* name) {
+    struct stat info;
+    if (stat(name, &info) != 0) {
+        return errno == ENOENT ? std::string(name) + " is missing in " + workingFolder()
+                               : std::string("cannot read ") + name + ": " + std::strerror(errno);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return std::string(name) + " is not a regular file";
+    }
+    if (access(name, R_OK) != 0) {
+        return std::string("cannot read ") + name + ": " + std::strerror(errno);
+    }
+    if (info.st_size == 0) {
+        return std::string(name) + " is empty";
+    }
+    return std::string();
+}
+
+bool archiveUsable() {
+    std::string problem = fileProblem(archiveName);
+    if (!problem.empty()) {
+        return refuse(problem);
+    }
+    FILE* archive = std::fopen(archiveName, "rb");
+    if (!archive) {
+        return refuse(std::string("cannot read ") + archiveName + ": " + std::strerror(errno));
+    }
+    for (const TextureSource& texture : textureTable) {
+        uint32_t size = 0;
+        uint8_t* bytes = readArchiveEntryFrom(archive, texture.archiveName, &size);
+        if (!bytes) {
+            std::fclose(archive);
+            return refuse(std::string(archiveName) + " does not yield the image \"" +
+                          texture.archiveName + "\" (missing or damaged)");
+        }
+        std::free(bytes);
+    }
+    std::fclose(archive);
+    return true;
+}
+
+bool musicLastsTheShow() {
+    std::string problem = fileProblem(musicName);
+    if (!problem.empty()) {
+        return refuse(problem);
+    }
+    std::vector<int16_t> samples;
+    std::string reason;
+    if (!decodeMpegAudioFile(musicName, samples, reason)) {
+        return refuse(std::string(musicName) + " " + reason);
+    }
+    // The show ends once the position passes showEndPosition; the position stops at the music's
+    // last byte, so shorter music would hold the show on its last slide for ever.
+    const uint64_t musicBytes = uint64_t(samples.size()) * sizeof(int16_t);
+    if (musicBytes <= showEndPosition) {
+        const double bytesPerSecond = double(musicSampleRate) * musicBytesPerFrame;
+        char message[160];
+        std::snprintf(message, sizeof message, "%s ends at %.1f s, before the show's end at %.1f s",
+                      musicName, double(musicBytes) / bytesPerSecond,
+                      double(showEndPosition) / bytesPerSecond);
+        return refuse(message);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool headlessDataFilesUsable() {
+    return archiveUsable() && musicLastsTheShow();
+}
+
+bool headlessPictureSizeSupported(int clientWidth, int clientHeight) {
+    const int largestSide = offscreenLargestSide();
+    if (largestSide == 0) {
+        return false;  // offscreenLargestSide said why
+    }
+    if (clientWidth > largestSide || clientHeight > largestSide) {
+        return refuse("cannot render a " + std::to_string(clientWidth) + " x " +
+                      std::to_string(clientHeight) + " picture: this OpenGL draws at most " +
+                      std::to_string(largestSide) + " pixels a side");
+    }
+    return true;
+}
