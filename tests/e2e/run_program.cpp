@@ -8,13 +8,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <thread>
 #include <fstream>
 #include <iterator>
 
-ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
-                      const std::string& folder, const std::string& pathVariable,
-                      bool keepDisplay) {
+namespace {
+
+ProgramRun runChild(const std::string& program, const std::vector<std::string>& arguments,
+                    const std::string& folder, const std::string& pathVariable, bool keepDisplay,
+                    const std::string& interruptWhen) {
     ProgramRun run;
     char errorTemplate[] = "/tmp/davirize-e2e-stderr-XXXXXX";
     const int errorFd = mkstemp(errorTemplate);
@@ -31,6 +36,9 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
 
     const pid_t pid = fork();
     if (pid == 0) {
+        if (!interruptWhen.empty()) {
+            setpgid(0, 0);
+        }
         const int nullFd = open("/dev/null", O_RDWR);
         dup2(nullFd, 0);
         dup2(nullFd, 1);
@@ -49,6 +57,15 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
         _exit(127);
     }
     close(errorFd);
+    if (pid > 0 && !interruptWhen.empty()) {
+        for (int wait = 0; wait < 600; ++wait) {
+            if (readWholeFile(errorTemplate).find(interruptWhen) != std::string::npos) {
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        kill(-pid, SIGINT);
+    }
     int status = 0;
     if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
         run.exitCode = WEXITSTATUS(status);
@@ -56,6 +73,20 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
     run.standardError = readWholeFile(errorTemplate);
     unlink(errorTemplate);
     return run;
+}
+
+}  // namespace
+
+ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::string& folder, const std::string& pathVariable,
+                      bool keepDisplay) {
+    return runChild(program, arguments, folder, pathVariable, keepDisplay, "");
+}
+
+ProgramRun runProgramInterrupted(const std::string& program,
+                                 const std::vector<std::string>& arguments,
+                                 const std::string& folder, const std::string& startedWhen) {
+    return runChild(program, arguments, folder, "", false, startedWhen);
 }
 
 std::string makeTemporaryFolder(const std::string& stem) {

@@ -16,6 +16,12 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
                       const std::string& folder, const std::string& pathVariable = "",
                       bool keepDisplay = false);
 
+// As runProgram, in a process group of its own, sent SIGINT as a terminal's Ctrl-C would once its
+// standard error holds `startedWhen` (waiting at most 60 s for it), and waited for.
+ProgramRun runProgramInterrupted(const std::string& program,
+                                 const std::vector<std::string>& arguments,
+                                 const std::string& folder, const std::string& startedWhen);
+
 // A fresh empty folder under the test's temporary folder.
 std::string makeTemporaryFolder(const std::string& stem);
 

@@ -1,0 +1,183 @@
+// The program run as a careless or hostile user would: broken data files, outputs that must not
+// be replaced, sizes nothing can draw. Each case ends with one line naming the cause, exit 1,
+// and the working folder exactly as it was.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/run_program.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string dataFolder = DAVIRIZE_DATA_DIR;
+
+void copyData(const std::string& folder, const char* name, size_t keepBytes = SIZE_MAX) {
+    std::string bytes = readWholeFile(dataFolder + "/" + name);
+    std::ofstream(folder + "/" + name, std::ios::binary) << bytes.substr(0, keepBytes);
+}
+
+void bothDataFiles(const std::string& folder) {
+    copyData(folder, "davirize.avfs");
+    copyData(folder, "muzak.mp3");
+}
+
+void writeText(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// Every name under the folder with its kind and, for small files, contents.
+std::map<std::string, std::string> snapshot(const std::string& folder) {
+    std::map<std::string, std::string> seen;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        std::string state = entry.is_symlink()     ? "link to " + fs::read_symlink(entry).string()
+                            : entry.is_directory() ? "folder"
+                            : !entry.is_regular_file() ? "other"
+                            : entry.file_size() < 4096
+                                ? "file " + readWholeFile(entry.path())
+                                : "file of " + std::to_string(entry.file_size());
+        seen[fs::relative(entry.path(), folder).string()] = state;
+    }
+    return seen;
+}
+
+std::string lastLine(const std::string& text) {
+    std::string trimmed = text;
+    while (!trimmed.empty() && trimmed.back() == '\n') {
+        trimmed.pop_back();
+    }
+    return trimmed.substr(trimmed.find_last_of('\n') + 1);
+}
+
+struct HostileRun {
+    const char* name;
+    std::function<void(const std::string& folder)> prepare;
+    std::vector<std::string> arguments;
+    const char* expectedLine;  // the start of the one line
+};
+
+class HostileRunTest : public ::testing::TestWithParam<HostileRun> {
+protected:
+    void SetUp() override { folder_ = makeTemporaryFolder("hostile"); }
+    void TearDown() override { fs::remove_all(folder_); }
+    std::string folder_;
+};
+
+TEST_P(HostileRunTest, OneLineExitOneAndTheFolderAsItWas) {
+    const HostileRun& run = GetParam();
+    run.prepare(folder_);
+    const std::map<std::string, std::string> before = snapshot(folder_);
+    const ProgramRun result = runProgram(DAVIRIZE_PROGRAM, run.arguments, folder_);
+    EXPECT_EQ(result.exitCode, 1) << result.standardError;
+    EXPECT_EQ(std::count(result.standardError.begin(), result.standardError.end(), '\n'), 1)
+        << result.standardError;
+    EXPECT_EQ(lastLine(result.standardError).rfind(run.expectedLine, 0), 0u)
+        << result.standardError;
+    EXPECT_EQ(snapshot(folder_), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HostileRunTest,
+    ::testing::Values(
+        HostileRun{"TruncatedMusic",
+                   [](const std::string& folder) {
+                       copyData(folder, "davirize.avfs");
+                       copyData(folder, "muzak.mp3", 180000);  // its first 7.4 s
+                   },
+                   {"--frames", "frames"},
+                   "davirize: muzak.mp3 ends at 7.4 s, before the show's end at 26.4 s"},
+        HostileRun{"MissingArchive",
+                   [](const std::string& folder) { copyData(folder, "muzak.mp3"); },
+                   {"--record", "show.mp4"},
+                   "davirize: davirize.avfs is missing in"},
+        HostileRun{"EmptyArchive",
+                   [](const std::string& folder) {
+                       copyData(folder, "muzak.mp3");
+                       writeText(folder + "/davirize.avfs", "");
+                   },
+                   {"--record", "show.mp4"},
+                   "davirize: davirize.avfs is empty"},
+        HostileRun{"CutArchive",
+                   [](const std::string& folder) {
+                       copyData(folder, "muzak.mp3");
+                       copyData(folder, "davirize.avfs", 20000);
+                   },
+                   {"--frames", "frames"},
+                   "davirize: davirize.avfs does not yield the image"},
+        HostileRun{"ArchiveIsAFolder",
+                   [](const std::string& folder) {
+                       copyData(folder, "muzak.mp3");
+                       fs::create_directory(folder + "/davirize.avfs");
+                   },
+                   {"--record", "show.mp4"},
+                   "davirize: davirize.avfs is not a regular file"},
+        HostileRun{"PictureBeyondTheEncoder",
+                   bothDataFiles,
+                   {"--record", "show.mp4", "--size", "16384x16384"},
+                   "davirize: cannot record show.mp4 at 16384x16384"},
+        HostileRun{"FramesOfAnEarlierRun",
+                   [](const std::string& folder) {
+                       bothDataFiles(folder);
+                       fs::create_directory(folder + "/frames");
+                       writeText(folder + "/frames/frame_000007.png", "earlier");
+                   },
+                   {"--frames", "frames"},
+                   "davirize: cannot write frames to frames: it holds frames of an earlier run"},
+        HostileRun{"LinkPlantedAmongFramesWithForce",
+                   [](const std::string& folder) {
+                       bothDataFiles(folder);
+                       writeText(folder + "/victim.txt", "mine");
+                       fs::create_directory(folder + "/frames");
+                       fs::create_symlink("../victim.txt", folder + "/frames/frame_000001.png");
+                   },
+                   {"--frames", "frames", "--force"},
+                   "davirize: cannot write frames to frames: frames/frame_000001.png is not a "
+                   "regular file"},
+        HostileRun{"RecordingOntoALink",
+                   [](const std::string& folder) {
+                       bothDataFiles(folder);
+                       writeText(folder + "/victim.txt", "mine");
+                       fs::create_symlink("victim.txt", folder + "/show.mp4");
+                   },
+                   {"--record", "show.mp4"},
+                   "davirize: cannot write show.mp4: it is a symbolic link"}),
+    [](const ::testing::TestParamInfo<HostileRun>& run) { return std::string(run.param.name); });
+
+// A file name may be as long as the file system allows: the recording's temporary name beside
+// it does not grow with it.
+TEST(HostileRunTest, LongestRecordingNameIsTaken) {
+    const std::string folder = makeTemporaryFolder("long-name");
+    bothDataFiles(folder);
+    const std::string name = std::string(251, 'n') + ".mkv";
+    const ProgramRun run =
+        runProgram(DAVIRIZE_PROGRAM, {"--record", name, "--fps", "2", "--size", "64x48"}, folder);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    EXPECT_EQ(folderEntries(folder),
+              (std::vector<std::string>{"davirize.avfs", "muzak.mp3", name}));
+    fs::remove_all(folder);
+}
+
+// Ctrl-C in a terminal: the recording stops, nothing is left, and the signal is the reason.
+TEST(HostileRunTest, InterruptedRecordingSaysItWasInterrupted) {
+    const std::string folder = makeTemporaryFolder("interrupted");
+    bothDataFiles(folder);
+    const ProgramRun run = runProgramInterrupted(
+        DAVIRIZE_PROGRAM, {"--record", "show.mp4", "--fps", "10", "--size", "320x240"}, folder,
+        "rendering headless");
+    EXPECT_EQ(run.exitCode, 1) << run.standardError;
+    EXPECT_EQ(lastLine(run.standardError),
+              "davirize: interrupted by SIGINT; show.mp4 was not written")
+        << run.standardError;
+    EXPECT_EQ(folderEntries(folder), (std::vector<std::string>{"davirize.avfs", "muzak.mp3"}));
+    fs::remove_all(folder);
+}
+
+}  // namespace
