@@ -32,9 +32,9 @@ bool writeSeed(const fs::path& folder, const std::string& name, const Bytes& byt
     return bool(out);
 }
 
-// The inflate target takes the output size in bytes, up to 64 KB, from its first two bytes.
+// The inflate target takes the output size in bytes, up to 4 KB, from its first two bytes.
 Bytes withCapacity(const Bytes& stream, size_t capacity) {
-    size_t units = std::min<size_t>(capacity, 0xFFFF);
+    size_t units = std::min<size_t>(capacity, 0x0FFF);
     Bytes seed = {uint8_t(units), uint8_t(units >> 8)};
     seed.insert(seed.end(), stream.begin(), stream.end());
     return seed;
