@@ -5,13 +5,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/shared_state.h"
 #include "platform/capture/capture.h"
 #include "platform/headless/headless.h"
 #include "platform/linux/desktop.h"
 #include "platform/linux/options.h"
 #include "platform/show_time.h"
 #include "platform/win32.h"
-#include "shell/main_loop.h"
 
 namespace {
 
