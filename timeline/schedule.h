@@ -1,14 +1,14 @@
 // The schedule's state and the three steps that the tick runs.
 //
 // Who writes and who reads: the tick is the only writer of currentPart, slideIndex, fadeLevel
-// and starsActive; quitRequested (shell/main_loop.h) is set to 1 by the tick or by the main loop,
-// never cleared. The frame composer, the scenes and the main loop read them on the main thread
-// without a lock, whole words at a time, and need no consistent snapshot of several of them.
+// and starsActive; quitRequested (common/shared_state.h) is set to 1 by the tick or by the main
+// loop, never cleared. The frame composer, the scenes and the main loop read them on the main
+// thread without a lock, whole words at a time, and need no consistent snapshot of several of them.
 #pragma once
 
 #include <cstdint>
 
-#include "shell/relaxed_atomic.h"
+#include "common/relaxed_atomic.h"
 
 extern RelaxedAtomic<int32_t> currentPart;  // 1, 2 or 3
 extern RelaxedAtomic<int32_t> slideIndex;   // slide of the current part, 0 = none yet
@@ -22,9 +22,6 @@ inline bool positionPassed(uint64_t position, uint32_t threshold) {
     const uint32_t lowWord = static_cast<uint32_t>(position);
     return highWord != 0 || lowWord > threshold;
 }
-
-// The music position after which part three ends the show (26.38 s of 44.1 kHz 16-bit stereo).
-constexpr uint32_t showEndPosition = 0x00470000;
 
 // Tick step 3, run only on ticks that began in part two: alternates the two slides on
 // slideTimer and moves on to part three once the previous tick's position passed the switch.

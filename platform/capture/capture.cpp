@@ -371,12 +371,6 @@ void captureSignalReceived(int signalNumber) {
     receivedSignal = signalNumber;
 }
 
-void capturePictureSize(const CaptureSettings& settings, int* width, int* height) {
-    const PictureSize size = pictureSizeFor(settings.outputWidth, settings.outputHeight);
-    *width = size.width;
-    *height = size.height;
-}
-
 bool beginCapture(const CaptureSettings& settings) {
     capture.settings = settings;
     if (settings.framesPerSecond < 1 || settings.outputWidth < 4 || settings.outputHeight < 3) {

@@ -10,11 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "assets/archive.h"
-#include "assets/texture_table.h"
+#include "common/shared_state.h"
 #include "platform/headless/offscreen_context.h"
 #include "platform/music/mpeg_audio.h"
-#include "timeline/schedule.h"
 
 namespace {
 
@@ -52,25 +50,7 @@ std::string fileProblem(const char* name) {
 
 bool archiveUsable() {
     std::string problem = fileProblem(archiveName);
-    if (!problem.empty()) {
-        return refuse(problem);
-    }
-    FILE* archive = std::fopen(archiveName, "rb");
-    if (!archive) {
-        return refuse(std::string("cannot read ") + archiveName + ": " + std::strerror(errno));
-    }
-    for (const TextureSource& texture : textureTable) {
-        uint32_t size = 0;
-        uint8_t* bytes = readArchiveEntryFrom(archive, texture.archiveName, &size);
-        if (!bytes) {
-            std::fclose(archive);
-            return refuse(std::string(archiveName) + " does not yield the image \"" +
-                          texture.archiveName + "\" (missing or damaged)");
-        }
-        std::free(bytes);
-    }
-    std::fclose(archive);
-    return true;
+    return problem.empty() || refuse(problem);
 }
 
 bool musicLastsTheShow() {

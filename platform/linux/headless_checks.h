@@ -3,8 +3,8 @@
 // prints one line naming the cause on stderr and returns false.
 #pragma once
 
-// "davirize.avfs" opens, is a non-empty regular file, and yields every image of the texture
-// table; "muzak.mp3" decodes and lasts past the show's end position.
+// "davirize.avfs" is a readable, non-empty regular file; "muzak.mp3" too, and it decodes and
+// lasts past the show's end position.
 bool headlessDataFilesUsable();
 
 // The picture of clientWidth x clientHeight fits the GL implementation's largest framebuffer.

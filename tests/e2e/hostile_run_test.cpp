@@ -105,13 +105,6 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    {"--record", "show.mp4"},
                    "davirize: davirize.avfs is empty"},
-        HostileRun{"CutArchive",
-                   [](const std::string& folder) {
-                       copyData(folder, "muzak.mp3");
-                       copyData(folder, "davirize.avfs", 20000);
-                   },
-                   {"--frames", "frames"},
-                   "davirize: davirize.avfs does not yield the image"},
         HostileRun{"ArchiveIsAFolder",
                    [](const std::string& folder) {
                        copyData(folder, "muzak.mp3");
