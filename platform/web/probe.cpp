@@ -1,0 +1,45 @@
+// What the page's tests and benchmarks read and set from outside (tests/web/, bench/web/): the
+// shared show state the tick writes, and the golden frames' way of putting the show at a moment.
+// Called only from the page's script, between frames, when the show holds or between ticks.
+#include <emscripten/emscripten.h>
+
+#include "scenes/stars.h"
+#include "shell/main_loop.h"
+#include "timeline/clocks.h"
+#include "timeline/schedule.h"
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE int davirizeCurrentPart() {
+    return currentPart;
+}
+
+EMSCRIPTEN_KEEPALIVE int davirizeSlideIndex() {
+    return slideIndex;
+}
+
+EMSCRIPTEN_KEEPALIVE unsigned davirizeLevelWord() {
+    return levelLeft | levelRight << 16;
+}
+
+EMSCRIPTEN_KEEPALIVE int davirizeQuitRequested() {
+    return quitRequested;
+}
+
+// The state of one golden frame (tests/golden/golden_test.cpp sets it the same way): the held
+// show draws it from the next frame on.
+EMSCRIPTEN_KEEPALIVE void davirizeShowMoment(int part, int slide, float time, unsigned left,
+                                             unsigned right, int fade, int starUpdates) {
+    starClock = 0.0f;
+    initStars();
+    for (int update = 0; update < starUpdates; ++update) {
+        updateStars();
+    }
+    animTime = time;
+    levelLeft = left;
+    levelRight = right;
+    currentPart = part;
+    slideIndex = slide;
+    fadeLevel = fade;
+}
+}
