@@ -220,6 +220,8 @@ BOOL WINAPI SwapBuffers(HDC dc) {
         return TRUE;
     }
     if (advanceShowTimeOneFrame()) {
+        // Only the held frame is shown: the ones before it are composed, not rasterised.
+        discardDrawing(!showTimeHolds());
         page_idle(0);
         return TRUE;
     }

@@ -95,6 +95,7 @@ struct TextureObject {
 };
 std::unordered_map<GLuint, TextureObject> textureObjects;
 
+bool discarding = false;
 bool lighting = false;
 bool fog = false;
 
@@ -255,7 +256,7 @@ void triangulate() {
 }
 
 void drawTriangles() {
-    if (triangles.empty() || program == 0) {
+    if (triangles.empty() || program == 0 || discarding) {
         return;
     }
     const Matrix transform = multiply(stacks[projectionStack].entries[stacks[projectionStack].top],
@@ -348,6 +349,10 @@ bool startFixedFunction() {
     emscripten_glActiveTexture(GL_TEXTURE0_ARB);
     // OpenGL 1.1 unpacks rows 4-byte aligned until told otherwise; WebGL does too.
     return true;
+}
+
+void discardDrawing(bool discard) {
+    discarding = discard;
 }
 
 PROC fixedFunctionEntryPoint(const char* name) {
@@ -659,7 +664,9 @@ void glViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
 }
 
 void glClear(GLbitfield mask) {
-    emscripten_glClear(mask);
+    if (!discarding) {
+        emscripten_glClear(mask);
+    }
 }
 
 void glClearColor(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha) {

@@ -11,6 +11,11 @@
 // is current. False when the shaders do not build.
 bool startFixedFunction();
 
+// While on, frames are composed but nothing reaches WebGL but texture uploads: the frames that
+// show time runs through on its way to a held moment are never shown, and rasterising them on
+// a CPU renderer would cost most of the wait.
+void discardDrawing(bool discard);
+
 // The multitexture entry points wglGetProcAddress hands out (glActiveTextureARB,
 // glMultiTexCoord*ARB); null for every other name.
 PROC fixedFunctionEntryPoint(const char* name);

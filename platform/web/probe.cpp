@@ -3,6 +3,7 @@
 // Called only from the page's script, between frames, when the show holds or between ticks.
 #include <emscripten/emscripten.h>
 
+#include "platform/bass.h"
 #include "scenes/stars.h"
 #include "shell/main_loop.h"
 #include "timeline/clocks.h"
@@ -20,6 +21,12 @@ EMSCRIPTEN_KEEPALIVE int davirizeSlideIndex() {
 
 EMSCRIPTEN_KEEPALIVE unsigned davirizeLevelWord() {
     return levelLeft | levelRight << 16;
+}
+
+// Seconds of music being heard now, as the tick would sample it.
+EMSCRIPTEN_KEEPALIVE double davirizeMusicSeconds() {
+    const QWORD position = BASS_ChannelGetPosition(musicStream);
+    return position == BASS_POSITION_ERROR ? -1.0 : position / 176400.0;
 }
 
 EMSCRIPTEN_KEEPALIVE int davirizeQuitRequested() {

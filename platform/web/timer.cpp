@@ -99,6 +99,10 @@ bool advanceShowTimeOneFrame() {
     return true;
 }
 
+bool showTimeHolds() {
+    return showTime >= holdAt;
+}
+
 void holdAnnounced() {
     if (!announced) {
         announced = true;

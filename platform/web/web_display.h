@@ -24,4 +24,6 @@ bool onShowTime();
 int64_t showTimeNow();
 // Runs the ticks due up to the next frame's show time; true while show time still moves.
 bool advanceShowTimeOneFrame();
+// True once show time has reached the held moment.
+bool showTimeHolds();
 void holdAnnounced();
