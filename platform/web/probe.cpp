@@ -4,6 +4,8 @@
 #include <emscripten/emscripten.h>
 
 #include "platform/bass.h"
+#include "platform/win32.h"
+#include "scenes/frame.h"
 #include "scenes/stars.h"
 #include "shell/main_loop.h"
 #include "timeline/clocks.h"
@@ -48,5 +50,21 @@ EMSCRIPTEN_KEEPALIVE void davirizeShowMoment(int part, int slide, float time, un
     currentPart = part;
     slideIndex = slide;
     fadeLevel = fade;
+}
+
+// Draws the frame of a moment `count` times, each drawn to the end (a one-pixel read waits for
+// the renderer), and writes each frame's milliseconds to `milliseconds`: the browser's side of
+// the frame benchmark (bench/web/), the same measure as bench/frame/ takes natively.
+EMSCRIPTEN_KEEPALIVE void davirizeTimeFrames(int part, int slide, float time, unsigned left,
+                                             unsigned right, int fade, int starUpdates, int count,
+                                             double* milliseconds) {
+    davirizeShowMoment(part, slide, time, left, right, fade, starUpdates);
+    GLubyte pixel[4];
+    for (int frame = 0; frame < count; ++frame) {
+        const double start = emscripten_get_now();
+        renderFrame();
+        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        milliseconds[frame] = emscripten_get_now() - start;
+    }
 }
 }
