@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "platform/linux/desktop.h"
+#include "platform/linux/windowing.h"
 #include "platform/web/fixed_function.h"
 #include "platform/web/page.h"
 #include "platform/web/web_display.h"

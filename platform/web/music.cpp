@@ -10,6 +10,7 @@
 
 #include "platform/bass.h"
 #include "platform/music/mpeg_audio.h"
+#include "platform/music/music_frames.h"
 #include "platform/music/music_level.h"
 #include "platform/web/page.h"
 #include "platform/web/web_display.h"
@@ -34,11 +35,7 @@ uint64_t framesHeard() {
     }
     uint64_t frames = 0;
     if (onShowTime()) {
-        const int64_t elapsed = showTimeNow() - playStartShowTime;
-        const uint64_t nanoseconds = elapsed > 0 ? static_cast<uint64_t>(elapsed) : 0;
-        const uint64_t perSecond = 1000000000u;
-        frames = nanoseconds / perSecond * musicSampleRate +
-                 nanoseconds % perSecond * musicSampleRate / perSecond;
+        frames = musicFramesIn(showTimeNow() - playStartShowTime);
     } else {
         const double seconds = page_music_seconds_heard();
         frames = seconds > 0.0 ? static_cast<uint64_t>(seconds * musicSampleRate) : 0;

@@ -44,6 +44,12 @@ void page_start_timer(int timerIndex, int periodMs);
 // samples (malloc'ed, interleaved) and their frame count, or null after one line on the console.
 // Yields.
 int16_t* page_decode_music(const uint8_t* bytes, uint32_t size, uint32_t* frameCount);
+// Inflates a zlib stream with the browser's decoder into at most `capacity` bytes at `output`;
+// *produced counts what was written. Z_OK, Z_BUF_ERROR when the output would not fit, or
+// Z_DATA_ERROR. Yields.
+int page_inflate(const uint8_t* input, uint32_t size, uint8_t* output, uint32_t capacity,
+                 uint32_t* produced);
+
 // Plays the last decoded music once from its start on the page's audio output.
 void page_play_music();
 // Seconds of the music being heard now: from the audio clock since playback began, less the

@@ -231,6 +231,25 @@ mergeInto(LibraryManager.library, {
     });
   },
 
+  page_inflate: function(input, size, output, capacity, producedPtr) {
+    return Asyncify.handleSleep((wakeUp) => {
+      const Z_OK = 0, Z_DATA_ERROR = -3, Z_BUF_ERROR = -5;
+      const stream = new Blob([HEAPU8.slice(input, input + size)]).stream()
+          .pipeThrough(new DecompressionStream('deflate'));
+      new Response(stream).arrayBuffer().then((inflated) => {
+        const bytes = new Uint8Array(inflated);
+        const fits = bytes.length <= capacity;
+        const written = fits ? bytes.length : capacity;
+        HEAPU8.set(bytes.subarray(0, written), output);
+        {{{ makeSetValue('producedPtr', 0, 'written', 'i32') }}};
+        wakeUp(fits ? Z_OK : Z_BUF_ERROR);
+      }, () => {
+        {{{ makeSetValue('producedPtr', 0, '0', 'i32') }}};
+        wakeUp(Z_DATA_ERROR);
+      });
+    });
+  },
+
   page_play_music__deps: ['$davirizePage'],
   page_play_music: function() {
     const page = davirizePage;

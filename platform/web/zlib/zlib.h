@@ -1,6 +1,6 @@
 // The one zlib function the show calls (uncompress, to inflate an archive entry), for the browser
 // build, where emscripten would have to fetch zlib as a port. platform/web/uncompress.cpp
-// implements it over the show's own DEFLATE decoder.
+// implements it over the browser's own zlib.
 #pragma once
 
 #define ZLIB_VERSION "1.1.4"

@@ -1,13 +1,14 @@
-// What the page's tests and benchmarks read and set from outside (tests/web/, bench/web/): the
-// shared show state the tick writes, and the golden frames' way of putting the show at a moment.
-// Called only from the page's script, between frames, when the show holds or between ticks.
+// What the browser stage and the web benchmarks (tests/web/, bench/web/) read and set in the
+// page from outside: the shared show state the tick writes, and the golden frames' way of
+// putting the show at a moment. Linked into the page (platform/web/CMakeLists.txt) and called
+// only from the page's script, between frames: when the show holds or between ticks.
 #include <emscripten/emscripten.h>
 
 #include "platform/bass.h"
 #include "platform/win32.h"
 #include "scenes/frame.h"
-#include "scenes/stars.h"
-#include "shell/main_loop.h"
+#include "common/shared_state.h"
+#include "timeline/star_burst.h"
 #include "timeline/clocks.h"
 #include "timeline/schedule.h"
 
