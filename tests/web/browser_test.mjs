@@ -208,12 +208,25 @@ async function realTime(browser, problems) {
   await problemsCheck(problems, 'the whole show in real time');
 }
 
-async function escapeEndsTheShow(browser, problems) {
+// Yes: the browser's fullscreen, the 4:3 picture as large as the screen allows between black
+// bars; then Escape.
+async function fullscreenAndEscape(browser, problems) {
   const page = await openPage(browser, problems);
+  await page.setViewport({width: 1000, height: 600});
   await page.goto(baseUrl);
   await page.waitForSelector('#question:not([hidden])', {timeout: 60000});
-  await page.click('#question-buttons button[data-answer="no"]');
+  await page.click('#question-buttons button[data-answer="yes"]');
   await page.waitForFunction(() => (Module.davirizeFramesShown || 0) >= 3, {timeout: 60000});
+  const shown = await page.evaluate(() => {
+    const canvas = document.getElementById('canvas');
+    const box = canvas.getBoundingClientRect();
+    return {fullscreen: document.fullscreenElement !== null, left: box.left, top: box.top,
+            width: box.width, height: box.height, pixels: [canvas.width, canvas.height]};
+  });
+  check(shown.fullscreen && shown.width === 800 && shown.height === 600 && shown.left === 100 &&
+            shown.top === 0 && shown.pixels.join() === '640,480',
+        'answering Yes shows the 640 x 480 picture fullscreen, 4:3 between black bars',
+        JSON.stringify(shown));
   await sleep(500);
   // Held until a frame has been drawn: a press and release handled in one go leaves the key up,
   // and the show goes on, as the program does.
@@ -228,7 +241,7 @@ async function escapeEndsTheShow(browser, problems) {
         `ended at ${seconds.toFixed(2)} s, exit code ${exitCode}`);
   console.log(`  Escape: the show ended at ${seconds.toFixed(2)} s with exit code ${exitCode}`);
   await page.close();
-  await problemsCheck(problems, 'Escape');
+  await problemsCheck(problems, 'fullscreen and Escape');
 }
 
 const problems = [];
@@ -236,7 +249,7 @@ const browser = await launchChromium(profileDir);
 try {
   await goldenFrames(browser, problems, profileDir);
   await realTime(browser, problems);
-  await escapeEndsTheShow(browser, problems);
+  await fullscreenAndEscape(browser, problems);
 } catch (error) {
   fail('browser stage: ' + error.message);
 } finally {
