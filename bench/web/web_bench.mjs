@@ -38,19 +38,14 @@ try {
 
   // A pass of WinMain's loop on show time before the held moment: the frame composed but not
   // rasterised, one tick, and the yield to the browser and back (Asyncify's unwind and rewind).
-  const heldAfter = async (at) => {
+  {
     const page = await openPage(browser, problems);
-    await page.goto(baseUrl + '?window&at=' + at);
-    await page.waitForFunction((title) => document.title === title, {timeout: 180000},
-                               'davirize at ' + at);
-    const shown = await page.evaluate(() => Module.davirizeFrames[0]);
+    await page.goto(baseUrl + '?window&at=20');
+    await page.waitForFunction(() => document.title === 'davirize at 20', {timeout: 180000});
+    const passes = await page.evaluate(() => Module.davirizeQuickPasses);
+    result.showTimePassMs = (passes.last - passes.first) / (passes.count - 1);
     await page.close();
-    return shown;
-  };
-  const passes = 1000;
-  const held0 = await heldAfter('0');
-  const held20 = await heldAfter(String(passes * 0.02));
-  result.showTimePassMs = (held20 - held0) / passes;
+  }
 
   const page = await openPage(browser, problems);
   await page.goto(baseUrl + '?window&at=0');

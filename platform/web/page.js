@@ -170,6 +170,11 @@ mergeInto(LibraryManager.library, {
         setTimeout(wakeUp, milliseconds);
         return;
       }
+      // Passes that yield at once (show time before the held moment), counted for bench/web/.
+      const passes = Module['davirizeQuickPasses'] || (Module['davirizeQuickPasses'] = {count: 0});
+      if (passes.count === 0) passes.first = performance.now();
+      passes.last = performance.now();
+      passes.count += 1;
       // A message to ourselves runs after what waits, without the clamp nested timeouts get.
       const channel = new MessageChannel();
       channel.port1.onmessage = () => wakeUp();
