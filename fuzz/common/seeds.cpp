@@ -248,7 +248,7 @@ int main(int argc, char** argv) {
 
     // zlib streams of several kinds at several settings.
     std::mt19937 random(1);
-    Bytes noise(3000);
+    Bytes noise(600);
     for (uint8_t& byte : noise) {
         byte = uint8_t(random());
     }
