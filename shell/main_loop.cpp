@@ -10,12 +10,6 @@ bool fullscreen = false;
 bool windowActive = true;
 uint8_t keyDown[256] = {};
 
-namespace {
-
-const int escapeKey = 27;
-
-}  // namespace
-
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand) {
     // Stays as it is when the loop ends before taking any message (only the end of the show can
     // do that): the exit code is then 0.
@@ -38,7 +32,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
             TranslateMessage(&message);
             DispatchMessageA(&message);
         } else if (windowActive) {
-            if (keyDown[escapeKey]) {
+            if (keyDown[VK_ESCAPE]) {
                 quitRequested = 1;
                 break;
             }

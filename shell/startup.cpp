@@ -42,9 +42,9 @@ void loadTextures() {
 void demoStartup() {
     initStars();
     setupMeshes();
-    computeVertexNormals(0);
-    computeVertexNormals(1);
-    computeVertexNormals(2);
+    computeVertexNormals(pipeMesh);
+    computeVertexNormals(emblemMesh);
+    computeVertexNormals(starRingMesh);
     loadTextures();
 
     // Set once for the whole run on unit 0; part three switches generation on and off.
