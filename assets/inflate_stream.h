@@ -64,11 +64,9 @@ static_assert(refillWordBytes * 8 == bitBufferBits, "a refill word fills the buf
 constexpr unsigned maxSymbolBits = deflateMaxCodeLength + deflateMaxLengthExtraBits +
                                    deflateMaxCodeLength + deflateMaxDistanceExtraBits;
 static_assert(maxSymbolBits <= minBitsAfterRefill, "a whole match fits in one refill");
-// After one code of the longest kind, literals found in a first-level table (huffmanTableBits
-// bits at most) still fit in the bits of that refill: the fast loop writes up to this many
-// literals per refill.
-constexpr unsigned literalsPerRefill =
-    1 + (minBitsAfterRefill - deflateMaxCodeLength) / unsigned(huffmanTableBits);
+// Literals whose codes surely fit in the bits of one refill: the fast loop writes up to this
+// many per refill.
+constexpr unsigned literalsPerRefill = minBitsAfterRefill / deflateMaxCodeLength;
 static_assert(literalsPerRefill >= 3, "the fast loop writes three literals per refill");
 
 template <class Source>
@@ -322,10 +320,8 @@ static_assert(maxCopyPastStart <= fastLoopMaxOutputBytes, "a short match's words
 // that the next symbols overwrite). Returns 0 when it comes near either end, else deflateEndOfBlock
 // or an error code.
 //
-// A round starts with at least minBitsAfterRefill bits held and the literal/length entry of the
-// next bits looked up. It decodes one symbol; after a literal, up to literalsPerRefill - 1
-// further literals that the first-level table gives; then it refills once and looks up the next
-// entry.
+// A round starts with at least minBitsAfterRefill bits held. It decodes one symbol, and after a
+// literal up to literalsPerRefill - 1 further literals; then it refills once.
 template <class Source>
 inline int decodeSymbolsFast(BitInput<Source>& input, uint8_t*& outputPosition,
                              uint8_t* outputStart, uint8_t* outputEnd,
@@ -345,10 +341,8 @@ inline int decodeSymbolsFast(BitInput<Source>& input, uint8_t*& outputPosition,
         bitBuffer >>= count;
         bitCount -= count;
     };
-    // A literal that a first-level entry gives whole.
-    auto isDirectLiteral = [](HuffmanEntry entry) {
-        return uint8_t(entry.length - 1) < unsigned(huffmanTableBits) &&
-               entry.value < deflateEndOfBlock;
+    auto isLiteral = [](HuffmanEntry entry) {
+        return holdsCode(entry) && entry.value < deflateEndOfBlock;
     };
     int status = 0;
     if (size_t(limit - cursor) >= fastLoopMaxInputBytes) {
@@ -367,12 +361,12 @@ inline int decodeSymbolsFast(BitInput<Source>& input, uint8_t*& outputPosition,
         if (symbol < unsigned(deflateEndOfBlock)) {
             *output++ = uint8_t(symbol);
             static_assert(literalsPerRefill >= 3, "two more literals below");
-            entry = literalLengthTable[bitBuffer & huffmanIndexMask];
-            if (isDirectLiteral(entry)) {
+            entry = lookUpCode(literalLengthTable, bitBuffer);
+            if (isLiteral(entry)) {
                 drop(entry.length);
                 *output++ = uint8_t(entry.value);
-                entry = literalLengthTable[bitBuffer & huffmanIndexMask];
-                if (isDirectLiteral(entry)) {
+                entry = lookUpCode(literalLengthTable, bitBuffer);
+                if (isLiteral(entry)) {
                     drop(entry.length);
                     *output++ = uint8_t(entry.value);
                 }
