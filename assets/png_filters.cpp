@@ -15,9 +15,10 @@ constexpr int filterAverage = 3;
 constexpr int filterPaeth = 4;
 
 #if defined(__SSE2__)
-// Pixels of 3 and 4 bytes, one at a time with a 16-bit lane per sample: the samples of a pixel
-// are independent, so the chain from one pixel to the next (its left neighbour `a`) runs once
-// per pixel rather than once per byte. Loads and stores touch exactly the pixel's bytes.
+// Pixels of 4 bytes, one at a time with a 16-bit lane per sample: the samples of a pixel are
+// independent, so the chain from one pixel to the next (its left neighbour `a`) runs once per
+// pixel rather than once per byte. Loads and stores touch exactly the pixel's bytes. (3-byte
+// pixels went slower this way than byte by byte, 0.2 against 0.6 GB/s: they stay scalar.)
 template <int bytesPerPixel>
 __m128i loadPixel(const uint8_t* pixel) {
     uint32_t word = 0;
@@ -82,7 +83,7 @@ template <int bytesPerPixel>
 void unfilterRow(int filter, uint8_t* row, const uint8_t* prior, size_t length) {
     constexpr size_t bpp = bytesPerPixel;
 #if defined(__SSE2__)
-    constexpr bool wholePixels = bytesPerPixel >= 3;
+    constexpr bool wholePixels = bytesPerPixel == 4;
 #endif
     switch (filter) {
         case filterSub:

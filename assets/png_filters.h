@@ -5,23 +5,16 @@
 #include <cstdlib>
 
 // The PNG standard's predictor: of a (left), b (above) and c (above left), the one nearest to
-// a + b - c, ties going to a, then b. The differences are formed without computing p itself,
-// and each step only replaces the choice by a strictly nearer one, which compilers turn into
-// conditional moves.
+// a + b - c, ties going to a, then b. The differences are formed without computing p itself.
+// Written as selections rather than steps that replace a choice: compilers turn these into
+// conditional moves, where the other form became branches that noisy rows mispredict (three
+// times slower on noise).
 inline uint8_t paethPredictor(int a, int b, int c) {
     int pa = std::abs(b - c);
     int pb = std::abs(a - c);
     int pc = std::abs(a + b - 2 * c);
-    int nearest = a;
-    int distance = pa;
-    if (pb < distance) {
-        nearest = b;
-        distance = pb;
-    }
-    if (pc < distance) {
-        nearest = c;
-    }
-    return uint8_t(nearest);
+    int nearest = pb <= pc ? b : c;
+    return uint8_t(pa <= pb && pa <= pc ? a : nearest);
 }
 
 // `raw` holds `height` rows of one filter-type byte and width x bytesPerPixel samples, top row

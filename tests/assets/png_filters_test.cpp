@@ -38,10 +38,10 @@ TEST(PngFilterTest, PaethPredictorMatchesTheDefinitionForAllInputs) {
     }
 }
 
-// The filter as rows of 3- and 4-byte pixels use it (a whole pixel at a time where the machine
-// allows), for every (a, b, c): pairs of rows, the first (filter None) holding c and b above,
-// the second (Paeth) a first pixel that unfilters to a, then a zero whose unfiltered value is
-// the predictor itself. Smaller pixels use paethPredictor byte by byte, tested above.
+// The filter as rows of 3- and 4-byte pixels use it (4-byte pixels a whole pixel at a time
+// where the machine allows), for every (a, b, c): pairs of rows, the first (filter None) holding c
+// and b above, the second (Paeth) a first pixel that unfilters to a, then a zero whose unfiltered
+// value is the predictor itself. Smaller pixels use paethPredictor byte by byte, tested above.
 TEST(PngFilterTest, PaethRowsOfWholePixelsMatchThePredictorForAllInputs) {
     for (int bpp = 3; bpp <= 4; ++bpp) {
         const size_t stride = size_t(2 * bpp) + 1;
