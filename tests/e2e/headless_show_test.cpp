@@ -162,12 +162,19 @@ TEST_F(HeadlessShowTest, FramesAreFullSizeAndTheFirstCarriesNoFlash) {
 TEST_F(HeadlessShowTest, PartSwitchesFlashWhiteAndHalfASecondLaterTheyDoNot) {
     // The opening flash comes with the first tick; the switch out of part two compares the
     // previous tick's position, so it lands one frame later than the position alone says.
-    const int switches[] = {1, firstFrameBeyond(partTwoPosition),
-                            firstFrameBeyond(partThreePosition) + 1};
-    for (int number : switches) {
-        EXPECT_GT(shareOfWhite(frame(number)), 0.99) << "frame " << number;
-        EXPECT_LT(shareOfWhite(frame(number + 25)), 0.9) << "frame " << number + 25;
-        EXPECT_LT(shareOfWhite(frame(number - 1)), 0.9) << "frame " << number - 1;
+    // Part three is a white page, so half a second on only its ink and its stars stand out.
+    struct Switch {
+        int frame;
+        double whiteAfterHalfASecond;
+    };
+    const Switch switches[] = {{1, 0.9},
+                               {firstFrameBeyond(partTwoPosition), 0.9},
+                               {firstFrameBeyond(partThreePosition) + 1, 0.97}};
+    for (const Switch& s : switches) {
+        EXPECT_GT(shareOfWhite(frame(s.frame)), 0.99) << "frame " << s.frame;
+        EXPECT_LT(shareOfWhite(frame(s.frame + 25)), s.whiteAfterHalfASecond)
+            << "frame " << s.frame + 25;
+        EXPECT_LT(shareOfWhite(frame(s.frame - 1)), 0.9) << "frame " << s.frame - 1;
     }
 }
 
