@@ -11,6 +11,7 @@
 #include "platform/music/mpeg_audio.h"
 #include "platform/music/music_level.h"
 #include "platform/music/music_output.h"
+#include "platform/music/music_preparation.h"
 #include "platform/music/music_stream.h"
 #include "platform/show_time.h"
 
@@ -84,7 +85,11 @@ BOOL BASS_Init(int, DWORD, DWORD, HWND, const void*) {
     if (showTimeEnabled()) {
         return TRUE;
     }
-    outputOpen = openMusicOutput();
+    bool prepared = false;
+    if (!takePreparedOutput(&prepared)) {
+        prepared = openMusicOutput();
+    }
+    outputOpen = prepared;
     return outputOpen ? TRUE : FALSE;
 }
 
@@ -102,7 +107,7 @@ HSTREAM BASS_StreamCreateFile(BOOL fromMemory, const void* file, DWORD offset, D
             decodeMpegAudio(static_cast<const uint8_t*>(file) + offset, length, samples, reason);
     } else if (offset != 0 || length != 0) {
         reason = "only whole files can be played";
-    } else {
+    } else if (!takePreparedDecoding(name, &decoded, &samples, &reason)) {
         decoded = decodeMpegAudioFile(name, samples, reason);
     }
     if (!decoded) {

@@ -12,6 +12,7 @@
 
 #include "platform/linux/desktop.h"
 #include "platform/linux/display_backends.h"
+#include "platform/sdl/sdl_hints.h"
 #include "platform/sdl/virtual_keys.h"
 
 #if __has_include("resources/icon_rgba.h")
@@ -85,8 +86,7 @@ bool ensureVideo() {
     if (videoReady || videoFailed) {
         return videoReady;
     }
-    // Closing the window is the show's business (WM_CLOSE), not a reason for SDL to quit.
-    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    setDesktopDisplayHints();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "davirize: no desktop display: %s\n", SDL_GetError());
         videoFailed = true;
@@ -300,6 +300,15 @@ void translateWindowEvent(const SDL_WindowEvent& event) {
 }
 
 }  // namespace
+
+void setDesktopDisplayHints() {
+    static bool set = false;
+    if (!set) {
+        // Closing the window is the show's business (WM_CLOSE), not a reason for SDL to quit.
+        SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+        set = true;
+    }
+}
 
 namespace sdl_display {
 
