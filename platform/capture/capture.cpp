@@ -21,6 +21,7 @@
 #include "platform/capture/wav_file.h"
 #include "platform/headless/headless.h"
 #include "platform/music/mpeg_audio.h"
+#include "platform/music/music_frames.h"
 #include "platform/show_time.h"
 
 namespace {
@@ -32,11 +33,16 @@ namespace {
 constexpr int64_t firstTickNanoseconds = 20000000;
 constexpr int64_t nanosecondsPerSecond = 1000000000;
 
-// The music frame at which the first recorded picture is shown.
+// Show time of frame `frame` of a run at this frame rate.
+int64_t frameNanoseconds(uint64_t frame, int framesPerSecond) {
+    return static_cast<int64_t>(frame) * nanosecondsPerSecond / framesPerSecond;
+}
+
+// The music frame at which the first recorded picture is shown: playback starts at show time 0.
 uint64_t soundStartFrame(int framesPerSecond) {
     const int64_t firstFrame =
         (firstTickNanoseconds * framesPerSecond + nanosecondsPerSecond - 1) / nanosecondsPerSecond;
-    return static_cast<uint64_t>(firstFrame) * musicSampleRate / framesPerSecond;
+    return musicFramesIn(frameNanoseconds(static_cast<uint64_t>(firstFrame), framesPerSecond));
 }
 
 const char* const dataFiles[] = {"davirize.avfs", "muzak.mp3"};
@@ -333,12 +339,6 @@ bool beginFrames() {
 }
 
 }  // namespace
-
-void capturePictureSize(const CaptureSettings& settings, int* width, int* height) {
-    const PictureSize size = pictureSizeFor(settings.outputWidth, settings.outputHeight);
-    *width = size.width;
-    *height = size.height;
-}
 
 bool beginCapture(const CaptureSettings& settings) {
     capture.settings = settings;
