@@ -169,13 +169,19 @@ TEST_F(HeadlessShowTest, RecordingOpensOnTheWhiteFlashAtFullSize) {
 
 TEST_F(HeadlessShowTest, PartSwitchesFlashWhiteAndHalfASecondLaterTheyDoNot) {
     // The switch out of part two compares the previous tick's position, so it lands one tick
-    // later than the position alone says.
-    const int switches[] = {firstFrameBeyond(partTwoPosition),
-                            firstFrameBeyond(partThreePosition) + 1};
-    for (int tick : switches) {
-        EXPECT_GT(shareOfWhite(frame(tick)), 0.99) << "tick " << tick;
-        EXPECT_LT(shareOfWhite(frame(tick + 25)), 0.9) << "tick " << tick + 25;
-        EXPECT_LT(shareOfWhite(frame(tick - 1)), 0.9) << "tick " << tick - 1;
+    // later than the position alone says. Part three is a white page, so half a second on only
+    // its ink and its stars stand out.
+    struct Switch {
+        int tick;
+        double whiteAfterHalfASecond;
+    };
+    const Switch switches[] = {{firstFrameBeyond(partTwoPosition), 0.9},
+                               {firstFrameBeyond(partThreePosition) + 1, 0.97}};
+    for (const Switch& s : switches) {
+        EXPECT_GT(shareOfWhite(frame(s.tick)), 0.99) << "tick " << s.tick;
+        EXPECT_LT(shareOfWhite(frame(s.tick + 25)), s.whiteAfterHalfASecond)
+            << "tick " << s.tick + 25;
+        EXPECT_LT(shareOfWhite(frame(s.tick - 1)), 0.9) << "tick " << s.tick - 1;
     }
 }
 
