@@ -228,16 +228,12 @@ async function fullscreenAndEscape(browser, problems) {
         'answering Yes shows the 640 x 480 picture fullscreen, 4:3 between black bars',
         JSON.stringify(shown));
   await sleep(500);
-  // Held until a frame has been drawn: a press and release handled in one go leaves the key up,
-  // and the show goes on, as the program does.
-  await page.keyboard.down('Escape');
-  await sleep(300);
-  await page.keyboard.up('Escape');
+  // A tap: the press is remembered until the loop looks, even when the release comes first.
+  await page.keyboard.press('Escape');
   await page.waitForFunction(() => Module.davirizeExitCode !== undefined, {timeout: 10000});
   const seconds = await page.evaluate(() => Module._davirizeMusicSeconds());
   const exitCode = await page.evaluate(() => Module.davirizeExitCode);
-  // The exit code is the wParam of the last message taken: the Escape key's own 27.
-  check(seconds < showEndSeconds - 5, 'Escape ends the show early',
+  check(seconds < showEndSeconds - 5 && exitCode === 0, 'an Escape tap ends the show early, exit code 0',
         `ended at ${seconds.toFixed(2)} s, exit code ${exitCode}`);
   console.log(`  Escape: the show ended at ${seconds.toFixed(2)} s with exit code ${exitCode}`);
   await page.close();
