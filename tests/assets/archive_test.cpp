@@ -139,7 +139,7 @@ TEST(ArchiveTest, StatedSizeBeyondWhatThePackedBytesCanHoldYieldsNothing) {
         bool found;
     } cases[] = {{bound, true}, {bound + 1, false}, {0x7FFFFFFFu, false}, {0xFFFFFFFEu, false}};
     for (const auto& c : cases) {
-        Bytes archive = archiveOf({{nameField("a.png"), contentsOf("abc"), c.stated}}, 1);
+        Bytes archive = archiveOf({{"a.png", contentsOf("abc"), c.stated}}, 1);
         std::string got = lookUp(archive, "a.png");
         EXPECT_EQ(got != "missing", c.found) << c.stated;
         if (c.found) {
