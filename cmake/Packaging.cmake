@@ -24,8 +24,8 @@ foreach(size ${DAVIRIZE_ICON_SIZES})
 endforeach()
 install(FILES ${DAVIRIZE_MANUAL_PAGE}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 
-# Debian's documents of a package: the copyright, the changelog (compressed, with the release's
-# date and version) and lintian's overrides, each with its reason.
+# Debian's documents of a package: the copyright and the changelog (compressed, with the
+# release's date and version). lintian finds nothing to warn about, so there are no overrides.
 set(release_dir ${PROJECT_SOURCE_DIR}/tools/release/debian)
 string(TIMESTAMP DAVIRIZE_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
 configure_file(${release_dir}/changelog.in ${CMAKE_BINARY_DIR}/package/changelog @ONLY)
@@ -37,8 +37,6 @@ add_custom_command(
 add_custom_target(davirize_package_documents ALL DEPENDS ${CMAKE_BINARY_DIR}/package/changelog.gz)
 install(FILES ${release_dir}/copyright ${CMAKE_BINARY_DIR}/package/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES ${release_dir}/lintian-overrides
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME davirize)
 
 # The Debian package.
 set(CPACK_GENERATOR DEB)
