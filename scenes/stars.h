@@ -1,22 +1,6 @@
-// The star burst of slide 6: set up at start-up, moved by the tick, drawn by part one.
+// The star burst of slide 6 as part one draws it; the stars themselves move on the tick
+// (timeline/star_burst.h).
 #pragma once
 
-#include <cstdint>
-
-#include "shell/relaxed_atomic.h"
-
-struct Star {
-    RelaxedAtomic<float> x;      // written by the tick, read by the frame
-    RelaxedAtomic<float> y;      // written by the tick, read by the frame
-    float z;                     // always 0, never read
-    float speed;                 // set once at start-up
-    RelaxedAtomic<float> alpha;  // written by the tick, read by the frame
-};
-
-constexpr int starCount = 200;
-extern Star stars[starCount];
-extern float starClock;  // the tick's alone
-
-void initStars();
-void updateStars();
+// Draws every star as a small sprite at its place, with the burst's alpha.
 void drawStars();

@@ -1,5 +1,6 @@
 #include "shell/main_loop.h"
 
+#include "common/shared_state.h"
 #include "platform/win32.h"
 #include "scenes/frame.h"
 #include "shell/display.h"
@@ -8,7 +9,6 @@
 bool fullscreen = false;
 bool windowActive = true;
 uint8_t keyDown[256] = {};
-RelaxedAtomic<uint8_t> quitRequested(0);
 
 namespace {
 

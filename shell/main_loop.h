@@ -3,11 +3,6 @@
 
 #include <cstdint>
 
-#include "shell/relaxed_atomic.h"
-
 extern bool fullscreen;       // written by WinMain and createDisplay, read by destroyDisplay
 extern bool windowActive;     // written by windowProc, read by the loop
 extern uint8_t keyDown[256];  // by virtual-key code; written by windowProc, read by the loop
-// Set to 1 by the loop or by the tick at the end of the show, never cleared; the loop reads it
-// again before every pass.
-extern RelaxedAtomic<uint8_t> quitRequested;

@@ -6,11 +6,12 @@
 #endif
 
 #include "assets/texture_table.h"
+#include "common/shared_state.h"
 #include "assets/textures.h"
 #include "geometry/meshes.h"
 #include "platform/bass.h"
 #include "platform/win32.h"
-#include "scenes/stars.h"
+#include "timeline/star_burst.h"
 #include "timeline/clocks.h"
 #include "timeline/tick.h"
 

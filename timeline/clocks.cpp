@@ -5,4 +5,3 @@ RelaxedAtomic<uint32_t> levelLeft;
 RelaxedAtomic<uint32_t> levelRight;
 float slideTimer;
 uint64_t musicPosition;
-HSTREAM musicStream;

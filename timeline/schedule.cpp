@@ -1,6 +1,6 @@
 #include "timeline/schedule.h"
 
-#include "shell/main_loop.h"
+#include "common/shared_state.h"
 #include "timeline/clocks.h"
 
 RelaxedAtomic<int32_t> currentPart{1};

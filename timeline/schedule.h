@@ -1,14 +1,14 @@
 // The schedule's state and the three steps that the tick runs.
 //
 // Who writes and who reads: the tick is the only writer of currentPart, slideIndex, fadeLevel
-// and starsActive; quitRequested (shell/main_loop.h) is set to 1 by the tick or by the main loop,
-// never cleared. The frame composer, the scenes and the main loop read them on the main thread
-// without a lock, whole words at a time, and need no consistent snapshot of several of them.
+// and starsActive; quitRequested (common/shared_state.h) is set to 1 by the tick or by the main
+// loop, never cleared. The frame composer, the scenes and the main loop read them on the main
+// thread without a lock, whole words at a time, and need no consistent snapshot of several of them.
 #pragma once
 
 #include <cstdint>
 
-#include "shell/relaxed_atomic.h"
+#include "common/relaxed_atomic.h"
 
 extern RelaxedAtomic<int32_t> currentPart;  // 1, 2 or 3
 extern RelaxedAtomic<int32_t> slideIndex;   // slide of the current part, 0 = none yet

@@ -1,7 +1,8 @@
 #include "timeline/tick.h"
 
+#include "common/shared_state.h"
 #include "platform/bass.h"
-#include "scenes/stars.h"
+#include "timeline/star_burst.h"
 #include "timeline/clocks.h"
 #include "timeline/schedule.h"
 

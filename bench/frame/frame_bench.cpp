@@ -21,7 +21,7 @@
 #include "platform/headless/offscreen_context.h"
 #include "platform/scripted/scripted.h"
 #include "scenes/frame.h"
-#include "scenes/stars.h"
+#include "timeline/star_burst.h"
 #include "shell/render_state.h"
 #include "shell/startup.h"
 #include "timeline/clocks.h"

@@ -284,12 +284,6 @@ bool beginFrames() {
 
 }  // namespace
 
-void capturePictureSize(const CaptureSettings& settings, int* width, int* height) {
-    const PictureSize size = pictureSizeFor(settings.outputWidth, settings.outputHeight);
-    *width = size.width;
-    *height = size.height;
-}
-
 bool beginCapture(const CaptureSettings& settings) {
     capture.settings = settings;
     if (settings.framesPerSecond < 1 || settings.outputWidth < 4 || settings.outputHeight < 3) {

@@ -12,10 +12,6 @@ struct CaptureSettings {
     int outputHeight = 480;
 };
 
-// The size to render the show at for these settings: the largest 4:3 picture with even sides
-// that fits the output size; the capture centres it and pads the rest with black.
-void capturePictureSize(const CaptureSettings& settings, int* width, int* height);
-
 // Prepares the output and installs the frame sink. False after one error line on stderr.
 bool beginCapture(const CaptureSettings& settings);
 

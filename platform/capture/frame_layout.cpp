@@ -3,21 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-PictureSize pictureSizeFor(int outputWidth, int outputHeight) {
-    // Compare in 64 bits: 4 x height overflows int for absurd sizes before any allocation.
-    int64_t width = outputWidth;
-    int64_t height = outputHeight;
-    if (width * 3 > height * 4) {
-        width = height * 4 / 3;
-    } else {
-        height = width * 3 / 4;
-    }
-    width &= ~int64_t{1};
-    height &= ~int64_t{1};
-    return PictureSize{static_cast<int>(std::max<int64_t>(width, 4)),
-                       static_cast<int>(std::max<int64_t>(height, 3))};
-}
-
 void placePicture(const uint8_t* rgba, int width, int height, int outputWidth, int outputHeight,
                   std::vector<uint8_t>& output) {
     const size_t outputRowBytes = static_cast<size_t>(outputWidth) * 4;

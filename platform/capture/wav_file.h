@@ -1,4 +1,5 @@
-// The decoded music as a WAV file, the form in which the encoder takes the sound track.
+// Interleaved 16-bit sound as a WAV file: the form in which the encoder takes the capture's sound
+// track, the music tool hands its mix to the MP3 encoder, and the tests make their sound files.
 #pragma once
 
 #include <cstdint>

@@ -9,7 +9,6 @@
 // clientWidth x clientHeight (told to it through WM_SIZE like any window), and every SwapBuffers
 // hands the frame to the sink, then moves show time on by one frame (1 / framesPerSecond).
 void useHeadlessDisplay(int clientWidth, int clientHeight, int framesPerSecond);
-bool headlessDisplayInUse();
 
 // Receives each finished frame: RGBA bytes, bottom row first (as glReadPixels gives them).
 typedef void (*FrameSink)(const uint8_t* rgba, int width, int height, void* user);

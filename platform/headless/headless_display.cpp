@@ -8,48 +8,40 @@
 #include <vector>
 
 #include "platform/headless/offscreen_context.h"
-#include "platform/linux/desktop.h"
+#include "platform/linux/windowing.h"
 #include "platform/linux/display_backends.h"
+#include "platform/linux/display_window.h"
 #include "platform/show_time.h"
 
 namespace {
 
-struct HeadlessWindow {
-    bool deviceContextTaken = false;
-    bool pixelFormatSet = false;
-};
+struct HeadlessWindow : DisplayWindow {};
 
-bool inUse = false;
 int clientWidth = 640;
 int clientHeight = 480;
 int framesPerSecond = 60;
 FrameSink frameSink = nullptr;
 void* frameSinkUser = nullptr;
 uint64_t framesSwapped = 0;
-int cursorCount = 0;
 std::vector<uint8_t> framePixels;
 
 // The context is made once per process by the offscreen module; this token stands for it.
 char contextToken;
 
 HeadlessWindow* windowOf(HWND window) {
-    return reinterpret_cast<HeadlessWindow*>(window);
+    return static_cast<HeadlessWindow*>(windowOfHandle(window));
 }
 HeadlessWindow* windowOf(HDC dc) {
-    return reinterpret_cast<HeadlessWindow*>(dc);
+    return static_cast<HeadlessWindow*>(windowOfDeviceContext(dc));
 }
 
 }  // namespace
 
 void useHeadlessDisplay(int width, int height, int fps) {
-    inUse = true;
+    chooseHeadlessDisplay();
     clientWidth = width;
     clientHeight = height;
     framesPerSecond = fps > 0 ? fps : 60;
-}
-
-bool headlessDisplayInUse() {
-    return inUse;
 }
 
 void setFrameSink(FrameSink sink, void* user) {
@@ -78,7 +70,7 @@ LONG changeDisplaySettings(DEVMODEA* mode, DWORD flags) {
 // The client is the size main() chose, whatever the show asked for; the show learns it from the
 // WM_SIZE queued here, which the loop handles before its first frame.
 HWND createWindow(LPCSTR title, DWORD style, int width, int height, WNDPROC procedure) {
-    HWND window = reinterpret_cast<HWND>(new HeadlessWindow());
+    HWND window = handleOfWindow(new HeadlessWindow());
     attachWindow(window, procedure);
     postWindowMessage(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(clientWidth, clientHeight));
     return window;
@@ -99,32 +91,8 @@ BOOL setForegroundWindow(HWND window) {
     return TRUE;
 }
 
-int showCursor(BOOL show) {
-    cursorCount += show ? 1 : -1;
-    return cursorCount;
-}
-
-HDC getDC(HWND window) {
-    windowOf(window)->deviceContextTaken = true;
-    return reinterpret_cast<HDC>(window);
-}
-
-int releaseDC(HWND window, HDC dc) {
-    if (reinterpret_cast<HWND>(dc) != window || !windowOf(dc)->deviceContextTaken) {
-        return 0;
-    }
-    windowOf(dc)->deviceContextTaken = false;
-    return 1;
-}
-
-BOOL setPixelFormat(HDC dc, int format) {
-    // As on the desktop, a window's pixel format is set once.
-    if (windowOf(dc)->pixelFormatSet) {
-        return FALSE;
-    }
-    windowOf(dc)->pixelFormatSet = true;
-    return TRUE;
-}
+// There is no cursor.
+void setCursorVisible(bool visible) {}
 
 BOOL swapBuffers(HDC dc) {
     if (frameSink != nullptr) {

@@ -2,39 +2,23 @@
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
-#include <GL/gl.h>
-#include <GL/glext.h>
 
 #include <cstdio>
 #include <mutex>
 
-namespace {
+#include "platform/linux/framebuffer_objects.h"
 
-struct FramebufferFunctions {
-    PFNGLGENFRAMEBUFFERSPROC genFramebuffers;
-    PFNGLBINDFRAMEBUFFERPROC bindFramebuffer;
-    PFNGLFRAMEBUFFERRENDERBUFFERPROC framebufferRenderbuffer;
-    PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus;
-    PFNGLGENRENDERBUFFERSPROC genRenderbuffers;
-    PFNGLBINDRENDERBUFFERPROC bindRenderbuffer;
-    PFNGLRENDERBUFFERSTORAGEPROC renderbufferStorage;
-};
+namespace {
 
 std::mutex contextMutex;
 EGLDisplay display = EGL_NO_DISPLAY;
 EGLContext context = EGL_NO_CONTEXT;
 bool creationFailed = false;
 FramebufferFunctions fbo;
-GLuint framebuffer = 0;
-GLuint colourBuffer = 0;
-GLuint depthBuffer = 0;
-int framebufferWidth = 0;
-int framebufferHeight = 0;
+SizedFramebuffer target;
 
-template <typename T>
-bool loadFunction(T& function, const char* name) {
-    function = reinterpret_cast<T>(eglGetProcAddress(name));
-    return function != nullptr;
+void* lookUpGlFunction(const char* name) {
+    return reinterpret_cast<void*>(eglGetProcAddress(name));
 }
 
 EGLDisplay openSurfacelessDisplay() {
@@ -70,42 +54,18 @@ bool createContext() {
         std::fprintf(stderr, "davirize: cannot make the OpenGL context current\n");
         return false;
     }
-    bool loaded = loadFunction(fbo.genFramebuffers, "glGenFramebuffers") &&
-                  loadFunction(fbo.bindFramebuffer, "glBindFramebuffer") &&
-                  loadFunction(fbo.framebufferRenderbuffer, "glFramebufferRenderbuffer") &&
-                  loadFunction(fbo.checkFramebufferStatus, "glCheckFramebufferStatus") &&
-                  loadFunction(fbo.genRenderbuffers, "glGenRenderbuffers") &&
-                  loadFunction(fbo.bindRenderbuffer, "glBindRenderbuffer") &&
-                  loadFunction(fbo.renderbufferStorage, "glRenderbufferStorage");
-    if (!loaded) {
+    if (!loadFramebufferFunctions(&fbo, lookUpGlFunction)) {
         std::fprintf(stderr, "davirize: the OpenGL context has no framebuffer objects\n");
         return false;
     }
-    fbo.genFramebuffers(1, &framebuffer);
-    fbo.genRenderbuffers(1, &colourBuffer);
-    fbo.genRenderbuffers(1, &depthBuffer);
     return true;
 }
 
 bool sizeFramebuffer(int width, int height) {
-    fbo.bindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    if (width == framebufferWidth && height == framebufferHeight) {
-        return true;
-    }
-    fbo.bindRenderbuffer(GL_RENDERBUFFER, colourBuffer);
-    fbo.renderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    fbo.bindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
-    fbo.renderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-    fbo.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                                colourBuffer);
-    fbo.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
-    if (fbo.checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    if (!bindSizedFramebuffer(fbo, &target, width, height)) {
         std::fprintf(stderr, "davirize: cannot make a %d x %d framebuffer\n", width, height);
-        framebufferWidth = framebufferHeight = 0;
         return false;
     }
-    framebufferWidth = width;
-    framebufferHeight = height;
     return true;
 }
 
@@ -135,14 +95,14 @@ void releaseOffscreenContext() {
 }
 
 int offscreenWidth() {
-    return framebufferWidth;
+    return target.width;
 }
 int offscreenHeight() {
-    return framebufferHeight;
+    return target.height;
 }
 
 void* offscreenProcAddress(const char* name) {
-    return reinterpret_cast<void*>(eglGetProcAddress(name));
+    return lookUpGlFunction(name);
 }
 
 std::vector<uint8_t> readOffscreenRgba() {
@@ -152,12 +112,11 @@ std::vector<uint8_t> readOffscreenRgba() {
 }
 
 void readOffscreenRgbaInto(std::vector<uint8_t>& pixels) {
-    if (context == EGL_NO_CONTEXT || framebufferWidth == 0 || eglGetCurrentContext() != context) {
+    if (context == EGL_NO_CONTEXT || target.width == 0 || eglGetCurrentContext() != context) {
         pixels.clear();
         return;
     }
-    pixels.resize(static_cast<size_t>(framebufferWidth) * framebufferHeight * 4);
+    pixels.resize(static_cast<size_t>(target.width) * target.height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, framebufferWidth, framebufferHeight, GL_RGBA, GL_UNSIGNED_BYTE,
-                 pixels.data());
+    glReadPixels(0, 0, target.width, target.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
 }

@@ -1,10 +1,16 @@
-// The two Linux displays behind platform/win32.h's window, device-context and WGL functions:
+// The two Linux displays behind platform/win32.h's window, device-context and WGL functions
+// (their windows are platform/linux/display_window.h records; the device context, the pixel
+// format and the cursor count are kept by the dispatcher the same way for both):
 // platform/sdl/ (a desktop window) and platform/headless/ (EGL, no window system). The functions
 // of platform/linux/display_dispatch.cpp pick one for the whole run: headless once main() has
 // called useHeadlessDisplay, the desktop otherwise.
 #pragma once
 
 #include "platform/win32.h"
+
+// The choice of display, kept by the dispatcher: made once, before the show's window exists.
+void chooseHeadlessDisplay();
+bool headlessDisplayInUse();
 
 #define DAVIRIZE_DISPLAY_FUNCTIONS                                                          \
     int messageBox(LPCSTR text, LPCSTR caption, UINT type);                                 \
@@ -13,10 +19,7 @@
     BOOL destroyWindow(HWND window);                                                        \
     BOOL showWindow(HWND window);                                                           \
     BOOL setForegroundWindow(HWND window);                                                  \
-    int showCursor(BOOL show);                                                              \
-    HDC getDC(HWND window);                                                                 \
-    int releaseDC(HWND window, HDC dc);                                                     \
-    BOOL setPixelFormat(HDC dc, int format);                                                \
+    void setCursorVisible(bool visible);                                                    \
     BOOL swapBuffers(HDC dc);                                                               \
     HGLRC createContext(HDC dc);                                                            \
     BOOL makeCurrent(HDC dc, HGLRC context);                                                \

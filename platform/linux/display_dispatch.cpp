@@ -4,15 +4,27 @@
 #include <map>
 #include <string>
 
-#include "platform/headless/headless.h"
-#include "platform/linux/desktop.h"
+#include "platform/linux/windowing.h"
 #include "platform/linux/display_backends.h"
+#include "platform/linux/display_window.h"
 
 namespace {
 
 std::map<std::string, int> answersInAdvance;
+bool headlessChosen = false;
+// The show's count of ShowCursor calls, as the system keeps it: the cursor shows while it is 0 or
+// more.
+int cursorCount = 0;
 
 }  // namespace
+
+void chooseHeadlessDisplay() {
+    headlessChosen = true;
+}
+
+bool headlessDisplayInUse() {
+    return headlessChosen;
+}
 
 #define DAVIRIZE_ON_DISPLAY(call) \
     (headlessDisplayInUse() ? headless_display::call : sdl_display::call)
@@ -90,15 +102,27 @@ HWND WINAPI SetFocus(HWND window) {
 }
 
 int WINAPI ShowCursor(BOOL show) {
-    return DAVIRIZE_ON_DISPLAY(showCursor(show));
+    cursorCount += show ? 1 : -1;
+    DAVIRIZE_ON_DISPLAY(setCursorVisible(cursorCount >= 0));
+    return cursorCount;
 }
 
+// A window has one device context, and it is the window itself.
 HDC WINAPI GetDC(HWND window) {
-    return window == nullptr ? nullptr : DAVIRIZE_ON_DISPLAY(getDC(window));
+    if (window == nullptr) {
+        return nullptr;
+    }
+    windowOfHandle(window)->deviceContextTaken = true;
+    return reinterpret_cast<HDC>(window);
 }
 
 int WINAPI ReleaseDC(HWND window, HDC dc) {
-    return dc == nullptr ? 0 : DAVIRIZE_ON_DISPLAY(releaseDC(window, dc));
+    if (dc == nullptr || reinterpret_cast<HWND>(dc) != window ||
+        !windowOfDeviceContext(dc)->deviceContextTaken) {
+        return 0;
+    }
+    windowOfDeviceContext(dc)->deviceContextTaken = false;
+    return 1;
 }
 
 int WINAPI ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* descriptor) {
@@ -106,10 +130,12 @@ int WINAPI ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* descriptor) {
 }
 
 BOOL WINAPI SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR* descriptor) {
-    if (dc == nullptr || format != 1 || chooseOfferedPixelFormat(descriptor) != 1) {
+    if (dc == nullptr || format != 1 || chooseOfferedPixelFormat(descriptor) != 1 ||
+        windowOfDeviceContext(dc)->pixelFormatSet) {
         return FALSE;
     }
-    return DAVIRIZE_ON_DISPLAY(setPixelFormat(dc, format));
+    windowOfDeviceContext(dc)->pixelFormatSet = true;
+    return TRUE;
 }
 
 BOOL WINAPI SwapBuffers(HDC dc) {

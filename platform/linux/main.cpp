@@ -5,14 +5,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/shared_state.h"
 #include "platform/capture/capture.h"
 #include "platform/headless/headless.h"
 #include "platform/linux/data_folder.h"
-#include "platform/linux/desktop.h"
+#include "platform/linux/windowing.h"
 #include "platform/linux/options.h"
 #include "platform/show_time.h"
 #include "platform/win32.h"
-#include "shell/main_loop.h"
 
 namespace {
 
@@ -27,11 +27,11 @@ bool displayAvailable() {
 
 volatile std::sig_atomic_t interrupted = 0;
 
-// An interrupt ends a headless run through the loop, like the show's own end, so the capture is
-// closed (and its partial output removed) instead of being cut off.
+// An interrupt closes the show's window, as a close box would, so the loop ends and the capture
+// is closed (and its partial output removed) instead of being cut off.
 void endHeadlessRun(int) {
     interrupted = 1;
-    quitRequested = 1;
+    requestCloseFromSignal();
 }
 
 std::string outputName(const CaptureSettings& settings) {

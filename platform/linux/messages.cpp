@@ -1,11 +1,11 @@
 // Implements the message part of platform/win32.h for both Linux displays: PeekMessageA,
 // TranslateMessage, DispatchMessageA, DefWindowProcA, PostQuitMessage.
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <map>
 
-#include "platform/headless/headless.h"
-#include "platform/linux/desktop.h"
+#include "platform/linux/windowing.h"
 #include "platform/linux/display_backends.h"
 
 namespace {
@@ -13,6 +13,21 @@ namespace {
 // Only the main thread makes window calls, so neither table needs a lock.
 std::deque<MSG> messageQueue;
 std::map<HWND, WNDPROC> windowProcedures;
+
+// Set by a signal handler, which may take no lock and touch no container: PeekMessageA turns it
+// into WM_CLOSE once a window is there to take it.
+std::atomic<bool> closeRequested(false);
+static_assert(std::atomic<bool>::is_always_lock_free,
+              "a signal handler may only set lock-free flags");
+
+void postRequestedClose() {
+    if (windowProcedures.empty() || !closeRequested.exchange(false)) {
+        return;
+    }
+    for (const auto& window : windowProcedures) {
+        postWindowMessage(window.first, WM_CLOSE, 0, 0);
+    }
+}
 
 }  // namespace
 
@@ -37,6 +52,10 @@ void postWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     messageQueue.push_back(queued);
 }
 
+void requestCloseFromSignal() {
+    closeRequested = true;
+}
+
 LRESULT sendWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto found = windowProcedures.find(window);
     if (found == windowProcedures.end()) {
@@ -51,6 +70,7 @@ BOOL WINAPI PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterM
     } else {
         sdl_display::pollEvents();
     }
+    postRequestedClose();
     if (message == nullptr || messageQueue.empty()) {
         return FALSE;
     }

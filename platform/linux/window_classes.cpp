@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "platform/linux/desktop.h"
+#include "platform/linux/windowing.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 
 #include "platform/bass.h"
 #include "platform/music/mpeg_audio.h"
+#include "platform/music/music_frames.h"
 #include "platform/music/music_level.h"
 #include "platform/music/music_output.h"
 #include "platform/music/music_stream.h"
@@ -40,14 +41,7 @@ MusicStream* streamOf(DWORD handle) {
 
 // Whole frames of show time since playback started, at most the whole stream.
 uint64_t framesSinceShowTimePlay(const MusicStream& stream) {
-    const int64_t elapsed = showTimeNanoseconds() - stream.playStartShowNanoseconds;
-    if (elapsed <= 0) {
-        return 0;
-    }
-    const uint64_t nanoseconds = static_cast<uint64_t>(elapsed);
-    const uint64_t perSecond = 1000000000u;
-    const uint64_t frames = nanoseconds / perSecond * musicSampleRate +
-                            nanoseconds % perSecond * musicSampleRate / perSecond;
+    const uint64_t frames = musicFramesIn(showTimeNanoseconds() - stream.playStartShowNanoseconds);
     return frames < stream.frameCount ? frames : stream.frameCount;
 }
 

@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include "platform/music/mpeg_audio.h"
+#include "platform/music/music_frames.h"
 
 namespace {
 
@@ -131,14 +132,7 @@ namespace {
 
 uint64_t framesHeardOnDummy() {
     const int64_t start = dummyPlayStartNanoseconds;
-    const int64_t elapsed = start < 0 ? 0 : steadyNanoseconds() - start;
-    if (elapsed <= 0) {
-        return 0;
-    }
-    const uint64_t nanoseconds = static_cast<uint64_t>(elapsed);
-    const uint64_t perSecond = 1000000000u;
-    const uint64_t frames = nanoseconds / perSecond * musicSampleRate +
-                            nanoseconds % perSecond * musicSampleRate / perSecond;
+    const uint64_t frames = start < 0 ? 0 : musicFramesIn(steadyNanoseconds() - start);
     const uint64_t frameCount = dummyFrameCount;
     return frames < frameCount ? frames : frameCount;
 }
@@ -167,9 +161,7 @@ uint64_t musicOutputFramesHeard() {
             break;
         }
     }
-    const int64_t elapsed = steadyNanoseconds() - since;
-    uint64_t played =
-        elapsed > 0 ? static_cast<uint64_t>(elapsed) * musicSampleRate / 1000000000u : 0;
+    uint64_t played = musicFramesIn(steadyNanoseconds() - since);
     if (played > frames) {
         played = frames;
     }

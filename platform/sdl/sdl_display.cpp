@@ -3,15 +3,15 @@
 // framebuffer object and shown centred with black bars, window events as Win32 messages, and a
 // SwapBuffers that never runs faster than the display.
 #include <SDL.h>
-#include <GL/gl.h>
-#include <GL/glext.h>
 
 #include <chrono>
 #include <cstdio>
 #include <thread>
 
-#include "platform/linux/desktop.h"
+#include "platform/linux/windowing.h"
 #include "platform/linux/display_backends.h"
+#include "platform/linux/display_window.h"
+#include "platform/linux/framebuffer_objects.h"
 #include "platform/sdl/virtual_keys.h"
 
 #if __has_include("resources/icon_rgba.h")
@@ -21,25 +21,15 @@
 
 namespace {
 
-// The framebuffer object of a fullscreen window: the show draws into it at the largest 4:3 size
-// that fits the screen, and SwapBuffers copies it to the middle of the screen.
-struct FullscreenFramebuffer {
-    GLuint framebuffer = 0;
-    GLuint colour = 0;
-    GLuint depth = 0;
-    int width = 0;
-    int height = 0;
-};
-
-struct SdlWindow {
+struct SdlWindow : DisplayWindow {
     SDL_Window* window = nullptr;
     bool fullscreenDesktop = false;
-    bool deviceContextTaken = false;
-    bool pixelFormatSet = false;
     bool minimised = false;
     int clientWidth = 0;  // as told to the show
     int clientHeight = 0;
-    FullscreenFramebuffer target;
+    // Fullscreen only: the show draws into it at the largest 4:3 size that fits the screen, and
+    // SwapBuffers copies it to the middle of the screen.
+    SizedFramebuffer target;
     std::chrono::steady_clock::time_point lastSwap;
 };
 
@@ -48,37 +38,22 @@ struct SdlContext {
     SdlWindow* window = nullptr;
 };
 
-struct FramebufferFunctions {
-    PFNGLGENFRAMEBUFFERSPROC genFramebuffers = nullptr;
-    PFNGLDELETEFRAMEBUFFERSPROC deleteFramebuffers = nullptr;
-    PFNGLBINDFRAMEBUFFERPROC bindFramebuffer = nullptr;
-    PFNGLFRAMEBUFFERRENDERBUFFERPROC framebufferRenderbuffer = nullptr;
-    PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus = nullptr;
-    PFNGLGENRENDERBUFFERSPROC genRenderbuffers = nullptr;
-    PFNGLDELETERENDERBUFFERSPROC deleteRenderbuffers = nullptr;
-    PFNGLBINDRENDERBUFFERPROC bindRenderbuffer = nullptr;
-    PFNGLRENDERBUFFERSTORAGEPROC renderbufferStorage = nullptr;
-    PFNGLBLITFRAMEBUFFERPROC blitFramebuffer = nullptr;
-    PFNGLCLEARBUFFERFVPROC clearBufferfv = nullptr;
-};
-
 const char windowDataKey[] = "davirize";
 bool videoReady = false;
 bool videoFailed = false;
 bool desktopFullscreenRequested = false;
 SdlWindow* fullscreenWindow = nullptr;
-int cursorCount = 0;
 FramebufferFunctions fbo;
 bool fboLoaded = false;
 
 SdlWindow* windowOf(HWND window) {
-    return reinterpret_cast<SdlWindow*>(window);
+    return static_cast<SdlWindow*>(windowOfHandle(window));
 }
 SdlWindow* windowOf(HDC dc) {
-    return reinterpret_cast<SdlWindow*>(dc);
+    return static_cast<SdlWindow*>(windowOfDeviceContext(dc));
 }
 HWND handleOf(SdlWindow* window) {
-    return reinterpret_cast<HWND>(window);
+    return handleOfWindow(window);
 }
 
 bool ensureVideo() {
@@ -96,27 +71,15 @@ bool ensureVideo() {
     return true;
 }
 
-template <typename T>
-bool loadFunction(T& function, const char* name) {
-    function = reinterpret_cast<T>(SDL_GL_GetProcAddress(name));
-    return function != nullptr;
+void* lookUpGlFunction(const char* name) {
+    return SDL_GL_GetProcAddress(name);
 }
 
 void postClientSize(SdlWindow* window);
 
-bool loadFramebufferFunctions() {
+bool framebuffersAvailable() {
     if (!fboLoaded) {
-        fboLoaded = loadFunction(fbo.genFramebuffers, "glGenFramebuffers") &&
-                    loadFunction(fbo.deleteFramebuffers, "glDeleteFramebuffers") &&
-                    loadFunction(fbo.bindFramebuffer, "glBindFramebuffer") &&
-                    loadFunction(fbo.framebufferRenderbuffer, "glFramebufferRenderbuffer") &&
-                    loadFunction(fbo.checkFramebufferStatus, "glCheckFramebufferStatus") &&
-                    loadFunction(fbo.genRenderbuffers, "glGenRenderbuffers") &&
-                    loadFunction(fbo.deleteRenderbuffers, "glDeleteRenderbuffers") &&
-                    loadFunction(fbo.bindRenderbuffer, "glBindRenderbuffer") &&
-                    loadFunction(fbo.renderbufferStorage, "glRenderbufferStorage") &&
-                    loadFunction(fbo.blitFramebuffer, "glBlitFramebuffer") &&
-                    loadFunction(fbo.clearBufferfv, "glClearBufferfv");
+        fboLoaded = loadFramebufferFunctions(&fbo, lookUpGlFunction);
     }
     return fboLoaded;
 }
@@ -139,36 +102,11 @@ void releaseFullscreenFramebuffer(SdlWindow* window);
 // Needs the window's context current. Without framebuffer objects the show draws straight to the
 // screen, told the whole screen's size.
 void sizeFullscreenFramebuffer(SdlWindow* window) {
-    FullscreenFramebuffer& target = window->target;
     if (!window->fullscreenDesktop || window->clientWidth <= 0 || window->clientHeight <= 0) {
         return;
     }
-    bool complete = loadFramebufferFunctions();
-    if (complete && target.framebuffer == 0) {
-        fbo.genFramebuffers(1, &target.framebuffer);
-        fbo.genRenderbuffers(1, &target.colour);
-        fbo.genRenderbuffers(1, &target.depth);
-    }
-    if (complete) {
-        fbo.bindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
-        if (target.width == window->clientWidth && target.height == window->clientHeight) {
-            return;
-        }
-        fbo.bindRenderbuffer(GL_RENDERBUFFER, target.colour);
-        fbo.renderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, window->clientWidth,
-                                window->clientHeight);
-        fbo.bindRenderbuffer(GL_RENDERBUFFER, target.depth);
-        fbo.renderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, window->clientWidth,
-                                window->clientHeight);
-        fbo.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                                    target.colour);
-        fbo.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
-                                    target.depth);
-        complete = fbo.checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    }
-    if (complete) {
-        target.width = window->clientWidth;
-        target.height = window->clientHeight;
+    if (framebuffersAvailable() &&
+        bindSizedFramebuffer(fbo, &window->target, window->clientWidth, window->clientHeight)) {
         return;
     }
     releaseFullscreenFramebuffer(window);
@@ -178,19 +116,12 @@ void sizeFullscreenFramebuffer(SdlWindow* window) {
 }
 
 void releaseFullscreenFramebuffer(SdlWindow* window) {
-    FullscreenFramebuffer& target = window->target;
-    if (target.framebuffer != 0) {
-        fbo.bindFramebuffer(GL_FRAMEBUFFER, 0);
-        fbo.deleteFramebuffers(1, &target.framebuffer);
-        fbo.deleteRenderbuffers(1, &target.colour);
-        fbo.deleteRenderbuffers(1, &target.depth);
-        target = FullscreenFramebuffer();
-    }
+    releaseSizedFramebuffer(fbo, &window->target);
 }
 
 // Black bars around the picture, the picture in the middle, then back to drawing into it.
 void presentFullscreenFramebuffer(SdlWindow* window) {
-    const FullscreenFramebuffer& target = window->target;
+    const SizedFramebuffer& target = window->target;
     int screenWidth = 0;
     int screenHeight = 0;
     SDL_GL_GetDrawableSize(window->window, &screenWidth, &screenHeight);
@@ -430,33 +361,10 @@ BOOL setForegroundWindow(HWND handle) {
     return TRUE;
 }
 
-int showCursor(BOOL show) {
-    cursorCount += show ? 1 : -1;
+void setCursorVisible(bool visible) {
     if (videoReady) {
-        SDL_ShowCursor(cursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+        SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
     }
-    return cursorCount;
-}
-
-HDC getDC(HWND handle) {
-    windowOf(handle)->deviceContextTaken = true;
-    return reinterpret_cast<HDC>(handle);
-}
-
-int releaseDC(HWND handle, HDC dc) {
-    if (reinterpret_cast<HWND>(dc) != handle || !windowOf(dc)->deviceContextTaken) {
-        return 0;
-    }
-    windowOf(dc)->deviceContextTaken = false;
-    return 1;
-}
-
-BOOL setPixelFormat(HDC dc, int format) {
-    if (windowOf(dc)->pixelFormatSet) {
-        return FALSE;
-    }
-    windowOf(dc)->pixelFormatSet = true;
-    return TRUE;
 }
 
 BOOL swapBuffers(HDC dc) {

@@ -8,9 +8,9 @@
 #include <chrono>
 #include <cstring>
 
-namespace {
+#include "platform/music/music_frames.h"
 
-constexpr uint64_t BYTES_PER_SECOND = 44100 * 4;
+namespace {
 
 // Written on the main thread before the tick runs, read by the tick: atomics, so no order
 // between the threads is assumed beyond that of each value.
@@ -25,12 +25,9 @@ WAVEHDR soundHeader;
 uint64_t silentClockPosition() {
     const int64_t now = std::chrono::steady_clock::now().time_since_epoch().count();
     const auto elapsed = std::chrono::steady_clock::duration(now - clockStartTicks.load());
-    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count();
-    if (micros <= 0) {
-        return 0;
-    }
     // Whole frames only, as a device would count them.
-    return uint64_t(micros) * BYTES_PER_SECOND / 1000000 / 4 * 4;
+    return musicFramesIn(std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count()) *
+           musicBytesPerFrame;
 }
 
 uint64_t devicePosition(HWAVEOUT out) {
@@ -44,9 +41,9 @@ uint64_t devicePosition(HWAVEOUT out) {
         case TIME_BYTES:
             return time.u.cb;
         case TIME_SAMPLES:
-            return uint64_t(time.u.sample) * 4;
+            return uint64_t(time.u.sample) * musicBytesPerFrame;
         case TIME_MS:
-            return uint64_t(time.u.ms) * BYTES_PER_SECOND / 1000 / 4 * 4;
+            return musicFramesIn(int64_t(time.u.ms) * 1000000) * musicBytesPerFrame;
         default:
             return 0;
     }
@@ -61,11 +58,11 @@ bool openWaveOutput(bool wantDevice) {
     WAVEFORMATEX format;
     std::memset(&format, 0, sizeof format);
     format.wFormatTag = WAVE_FORMAT_PCM;
-    format.nChannels = 2;
-    format.nSamplesPerSec = 44100;
+    format.nChannels = musicChannels;
+    format.nSamplesPerSec = musicSampleRate;
     format.wBitsPerSample = 16;
-    format.nBlockAlign = 4;
-    format.nAvgBytesPerSec = BYTES_PER_SECOND;
+    format.nBlockAlign = musicBytesPerFrame;
+    format.nAvgBytesPerSec = musicSampleRate * musicBytesPerFrame;
     HWAVEOUT out = nullptr;
     if (waveOutOpen(&out, WAVE_MAPPER, &format, 0, 0, CALLBACK_NULL) != MMSYSERR_NOERROR) {
         return false;

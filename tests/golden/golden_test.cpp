@@ -15,7 +15,7 @@
 #include "platform/scripted/scripted.h"
 #include "platform/win32.h"
 #include "scenes/frame.h"
-#include "scenes/stars.h"
+#include "timeline/star_burst.h"
 #include "shell/render_state.h"
 #include "shell/startup.h"
 #include "tests/support/gl_context.h"

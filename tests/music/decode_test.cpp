@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/capture/wav_file.h"
 #include "platform/music/mpeg_audio.h"
 #include "tests/music/test_sound.h"
 
@@ -48,9 +49,10 @@ TEST_P(DecodeEncodedTest, ComesBackAsLongAndInPlace) {
     const EncodedCase& c = GetParam();
     const std::string folder = makeTestFolder(c.name);
     const std::string wav = folder + "/sound.wav";
+    std::string error;
     const std::string mp3 = folder + "/sound.mp3";
-    ASSERT_TRUE(
-        writeWav(wav, clickAt(c.frames, c.clickFrame, c.channels), c.channels, c.sampleRate));
+    ASSERT_TRUE(writeWavFile(wav, clickAt(c.frames, c.clickFrame, c.channels), c.sampleRate,
+                             c.channels, error));
     ASSERT_TRUE(encodeMp3(wav, mp3));
 
     std::vector<int16_t> samples;
@@ -106,8 +108,9 @@ TEST(DecodeTest, RefusesWhatIsNotMpegAudio) {
 TEST(DecodeTest, TruncatedFileDecodesWhatIsThere) {
     const std::string folder = makeTestFolder("truncated");
     const std::string wav = folder + "/sound.wav";
+    std::string error;
     const std::string mp3 = folder + "/sound.mp3";
-    ASSERT_TRUE(writeWav(wav, fullLeftHalfRight(44100), 2, 44100));
+    ASSERT_TRUE(writeWavFile(wav, fullLeftHalfRight(44100), 44100, 2, error)) << error;
     ASSERT_TRUE(encodeMp3(wav, mp3));
     std::ifstream file(mp3, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),

@@ -16,40 +16,7 @@ std::vector<int16_t> fullLeftHalfRight(uint64_t frameCount) {
     return samples;
 }
 
-namespace {
-
-void putWord(std::FILE* file, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) {
-        std::fputc(static_cast<int>(value >> (8 * i) & 0xFF), file);
-    }
-}
-
-}  // namespace
-
-bool writeWav(const std::string& path, const std::vector<int16_t>& samples, int channels,
-              int sampleRate) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        return false;
-    }
-    const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
-    std::fputs("RIFF", file);
-    putWord(file, 36 + dataBytes, 4);
-    std::fputs("WAVEfmt ", file);
-    putWord(file, 16, 4);
-    putWord(file, 1, 2);
-    putWord(file, channels, 2);
-    putWord(file, sampleRate, 4);
-    putWord(file, sampleRate * channels * 2, 4);
-    putWord(file, channels * 2, 2);
-    putWord(file, 16, 2);
-    std::fputs("data", file);
-    putWord(file, dataBytes, 4);
-    for (int16_t sample : samples) {
-        putWord(file, static_cast<uint16_t>(sample), 2);
-    }
-    return std::fclose(file) == 0;
-}
+namespace {}  // namespace
 
 bool encodeMp3(const std::string& wavPath, const std::string& mp3Path) {
     const std::string command =

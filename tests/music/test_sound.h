@@ -1,5 +1,6 @@
-// Sound made by the tests: interleaved 16-bit stereo samples, and a WAV writer and MP3 encoder
-// (the lame program) to turn them into files the back-end must read back.
+// Sound made by the tests: interleaved 16-bit stereo samples, and an MP3 encoder (the lame
+// program) to turn their WAV files (platform/capture/wav_file.h) into files the back-end must
+// read back.
 #pragma once
 
 #include <cstdint>
@@ -9,10 +10,6 @@
 // frameCount frames whose left channel swings between -32768 and 32767 (full scale) and whose
 // right channel swings between -16384 and 16384 (half scale).
 std::vector<int16_t> fullLeftHalfRight(uint64_t frameCount);
-
-// Writes 16-bit PCM; channels 1 or 2.
-bool writeWav(const std::string& path, const std::vector<int16_t>& samples, int channels,
-              int sampleRate);
 
 // Encodes a WAV file to MP3 with lame; false when lame fails.
 bool encodeMp3(const std::string& wavPath, const std::string& mp3Path);

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/headless/headless.h"
-#include "platform/linux/desktop.h"
+#include "platform/linux/windowing.h"
 #include "platform/show_time.h"
 #include "platform/win32.h"
 

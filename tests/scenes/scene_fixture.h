@@ -10,7 +10,7 @@
 #include "geometry/meshes.h"
 #include "platform/scripted/scripted.h"
 #include "platform/win32.h"
-#include "scenes/stars.h"
+#include "timeline/star_burst.h"
 #include "shell/render_state.h"
 #include "tests/support/gl_context.h"
 #include "timeline/clocks.h"

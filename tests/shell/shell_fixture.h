@@ -9,6 +9,7 @@
 
 #include "platform/scripted/scripted.h"
 #include "shell/display.h"
+#include "common/shared_state.h"
 #include "shell/main_loop.h"
 
 class ShellTest : public testing::Test {

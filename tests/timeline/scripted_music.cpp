@@ -1,12 +1,9 @@
 #include "tests/timeline/scripted_music.h"
 
-#include "scenes/stars.h"
-#include "shell/main_loop.h"
+#include "timeline/star_burst.h"
+#include "common/shared_state.h"
 #include "timeline/clocks.h"
 #include "timeline/schedule.h"
-
-// The shell's flag, defined here because these tests run the tick without the main loop.
-RelaxedAtomic<uint8_t> quitRequested(0);
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "tests/timeline/thread_reader.h"
 
-#include "scenes/stars.h"
-#include "shell/main_loop.h"
+#include "timeline/star_burst.h"
+#include "common/shared_state.h"
 #include "timeline/clocks.h"
 #include "timeline/schedule.h"
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "scenes/stars.h"
-#include "shell/main_loop.h"
+#include "timeline/star_burst.h"
+#include "common/shared_state.h"
 #include "tests/timeline/scripted_music.h"
 #include "timeline/clocks.h"
 #include "timeline/schedule.h"

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/capture/wav_file.h"
+
 namespace {
 
 struct EncodedCase {
@@ -32,38 +34,20 @@ std::string temporaryPath(const std::string& name) {
            std::to_string(::getpid()) + "-" + name;
 }
 
-void putLittleEndian(std::vector<uint8_t>& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) {
-        out.push_back(uint8_t(value >> (8 * i)));
-    }
-}
-
 // A tone with a beat on each channel, different left and right, written as a WAV file.
 void writeWav(const std::string& path, const EncodedCase& c) {
-    std::vector<uint8_t> wav;
-    const uint32_t dataBytes = c.frames * c.channels * 2;
-    wav.insert(wav.end(), {'R', 'I', 'F', 'F'});
-    putLittleEndian(wav, 36 + dataBytes, 4);
-    wav.insert(wav.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    putLittleEndian(wav, 16, 4);
-    putLittleEndian(wav, 1, 2);  // PCM
-    putLittleEndian(wav, c.channels, 2);
-    putLittleEndian(wav, c.rate, 4);
-    putLittleEndian(wav, c.rate * c.channels * 2, 4);
-    putLittleEndian(wav, c.channels * 2, 2);
-    putLittleEndian(wav, 16, 2);
-    wav.insert(wav.end(), {'d', 'a', 't', 'a'});
-    putLittleEndian(wav, dataBytes, 4);
+    std::vector<int16_t> samples;
+    samples.reserve(static_cast<size_t>(c.frames) * c.channels);
     for (uint32_t frame = 0; frame < c.frames; ++frame) {
         const double t = double(frame) / c.rate;
         const double beat = std::exp(-8.0 * std::fmod(t, 0.25));
         for (uint32_t channel = 0; channel < c.channels; ++channel) {
             const double tone = std::sin(2 * M_PI * (440.0 + 110.0 * channel) * t);
-            putLittleEndian(wav, uint32_t(int16_t(12000 * beat * tone)) & 0xFFFF, 2);
+            samples.push_back(int16_t(12000 * beat * tone));
         }
     }
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(wav.data()), std::streamsize(wav.size()));
+    std::string error;
+    ASSERT_TRUE(writeWavFile(path, samples, int(c.rate), int(c.channels), error)) << error;
 }
 
 std::vector<uint8_t> encodeWithLame(const EncodedCase& c) {

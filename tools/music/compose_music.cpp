@@ -15,7 +15,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
+
+#include "platform/capture/wav_file.h"
 
 namespace {
 
@@ -480,37 +483,6 @@ std::vector<int16_t> master() {
     return samples;
 }
 
-void putWord(std::FILE* file, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) {
-        std::fputc(static_cast<int>(value >> (8 * i) & 0xFF), file);
-    }
-}
-
-bool writeWav(const char* path, const std::vector<int16_t>& samples) {
-    std::FILE* file = std::fopen(path, "wb");
-    if (file == nullptr) {
-        return false;
-    }
-    const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
-    std::fputs("RIFF", file);
-    putWord(file, 36 + dataBytes, 4);
-    std::fputs("WAVEfmt ", file);
-    putWord(file, 16, 4);              // fmt chunk size
-    putWord(file, 1, 2);               // PCM
-    putWord(file, 2, 2);               // channels
-    putWord(file, sampleRate, 4);      // frames per second
-    putWord(file, sampleRate * 4, 4);  // bytes per second
-    putWord(file, 4, 2);               // bytes per frame
-    putWord(file, 16, 2);              // bits per sample
-    std::fputs("data", file);
-    putWord(file, dataBytes, 4);
-    for (int16_t sample : samples) {
-        putWord(file, static_cast<uint16_t>(sample), 2);
-    }
-    const bool written = std::ferror(file) == 0;
-    return std::fclose(file) == 0 && written;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -523,8 +495,9 @@ int main(int argc, char** argv) {
     composePartOne();
     composePartTwo();
     composePartThree();
-    if (!writeWav(argv[1], master())) {
-        std::fprintf(stderr, "compose_music: cannot write %s\n", argv[1]);
+    std::string error;
+    if (!writeWavFile(argv[1], master(), sampleRate, 2, error)) {
+        std::fprintf(stderr, "compose_music: cannot write %s: %s\n", argv[1], error.c_str());
         return 1;
     }
     return 0;

@@ -13,6 +13,9 @@ void attachWindow(HWND window, WNDPROC procedure);
 void detachWindow(HWND window);
 // Queues a message, as the system does for input and size changes; PeekMessageA takes it.
 void postWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Asks every window to close, as its close box does: the next PeekMessageA queues WM_CLOSE for
+// it. Safe to call from a signal handler.
+void requestCloseFromSignal();
 // Runs the window's procedure now.
 LRESULT sendWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -12,27 +12,6 @@
 
 namespace {
 
-TEST(CaptureLayoutTest, PictureIsTheLargestEvenFourByThreeThatFits) {
-    struct Case {
-        int outputWidth, outputHeight, width, height;
-    };
-    const Case cases[] = {
-        {640, 480, 640, 480},
-        {1920, 1080, 1440, 1080},
-        {1080, 1920, 1080, 810},
-        {800, 800, 800, 600},
-        {642, 480, 640, 480},
-        {641, 481, 640, 480},
-        {1, 1, 4, 3},
-        {2000000000, 2000000000, 2000000000, 1500000000},
-    };
-    for (const Case& c : cases) {
-        const PictureSize size = pictureSizeFor(c.outputWidth, c.outputHeight);
-        EXPECT_EQ(size.width, c.width) << c.outputWidth << "x" << c.outputHeight;
-        EXPECT_EQ(size.height, c.height) << c.outputWidth << "x" << c.outputHeight;
-    }
-}
-
 // A 2 x 2 picture, bottom row first: its pixels are numbered 1..4 in the red byte.
 const uint8_t twoByTwo[] = {1, 0, 0, 255, 2, 0, 0, 255, 3, 0, 0, 255, 4, 0, 0, 255};
 

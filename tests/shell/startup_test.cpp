@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "common/shared_state.h"
 #include "platform/scripted/scripted.h"
 #include "shell/startup.h"
 #include "tests/scenes/scene_fixture.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "scenes/stars.h"
+#include "timeline/star_burst.h"
 #include "timeline/schedule.h"
 
 namespace {
