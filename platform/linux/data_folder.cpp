@@ -30,7 +30,7 @@ std::string programFolder() {
     std::vector<char> buffer(4096);
     for (;;) {
         const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
-        if (length < 0) {
+        if (length < 0 || buffer.size() > (1u << 20)) {
             return std::string();
         }
         if (static_cast<size_t>(length) < buffer.size()) {
