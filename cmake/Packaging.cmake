@@ -3,7 +3,7 @@
 #
 # The program looks for its data in ${DAVIRIZE_INSTALL_FULL_GAMEDATADIR}, fixed when configuring,
 # so a package must be configured with the prefix it installs to (make-release uses /usr).
-if(DAVIRIZE_WINDOWS)
+if(DAVIRIZE_WINDOWS OR EMSCRIPTEN)
     return()
 endif()
 

@@ -200,6 +200,7 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
             // Virtual-key codes are below 256; anything else is not a key the show knows.
             if (wParam < sizeof(keyDown)) {
                 keyDown[wParam] = 1;
+                keyPressed[wParam] = 1;
             }
             return 0;
         case WM_KEYUP:

@@ -9,22 +9,34 @@
 bool fullscreen = false;
 bool windowActive = true;
 uint8_t keyDown[256] = {};
+uint8_t keyPressed[256] = {};
 
 namespace {
 
 const int escapeKey = 27;
 
+// A script needs to tell a normal end from a failure, which the wParam of whatever message came
+// last (27 after Escape, 0 when the display was never made) cannot do.
+const int exitShowEnded = 0;
+const int exitDisplayFailed = 1;
+
+// A press is remembered until the loop has looked at it, so that a tap whose key-down and key-up
+// both arrive between two frames still counts; a held key counts through keyDown as before.
+bool escapeWanted() {
+    const bool wanted = keyDown[escapeKey] != 0 || keyPressed[escapeKey] != 0;
+    keyPressed[escapeKey] = 0;
+    return wanted;
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand) {
-    // Stays as it is when the loop ends before taking any message (only the end of the show can
-    // do that): the exit code is then 0.
     MSG message = {};
 
     fullscreen = MessageBoxA(nullptr, "Masz monitor?", "Pytanie od ktorego wiele zalezy!",
                              MB_YESNO | MB_ICONQUESTION) != IDNO;
     if (!createDisplay(".: Pelikanus (& Gwizdol) Rule Da Davirize! :.", 640, 480, 32, fullscreen)) {
-        return 0;
+        return exitDisplayFailed;
     }
     demoStartup();
 
@@ -38,7 +50,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
             TranslateMessage(&message);
             DispatchMessageA(&message);
         } else if (windowActive) {
-            if (keyDown[escapeKey]) {
+            if (escapeWanted()) {
                 quitRequested = 1;
                 break;
             }
@@ -47,6 +59,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
         }
     }
 
+    // The show's end, Escape and the closed window are all normal ends.
     destroyDisplay();
-    return static_cast<int>(message.wParam);
+    return exitShowEnded;
 }

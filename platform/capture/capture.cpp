@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <vector>
@@ -20,8 +21,29 @@
 #include "platform/capture/wav_file.h"
 #include "platform/headless/headless.h"
 #include "platform/music/mpeg_audio.h"
+#include "platform/music/music_frames.h"
+#include "platform/show_time.h"
 
 namespace {
+
+// The show's first tick runs 20 ms of show time after start-up, where playback also starts.
+// Frames drawn before it show the picture without the tick's clocks and fade (the opening white
+// flash comes with the first tick), so a recording starts with the first frame after it, and its
+// sound from the same moment.
+constexpr int64_t firstTickNanoseconds = 20000000;
+constexpr int64_t nanosecondsPerSecond = 1000000000;
+
+// Show time of frame `frame` of a run at this frame rate.
+int64_t frameNanoseconds(uint64_t frame, int framesPerSecond) {
+    return static_cast<int64_t>(frame) * nanosecondsPerSecond / framesPerSecond;
+}
+
+// The music frame at which the first recorded picture is shown: playback starts at show time 0.
+uint64_t soundStartFrame(int framesPerSecond) {
+    const int64_t firstFrame =
+        (firstTickNanoseconds * framesPerSecond + nanosecondsPerSecond - 1) / nanosecondsPerSecond;
+    return musicFramesIn(frameNanoseconds(static_cast<uint64_t>(firstFrame), framesPerSecond));
+}
 
 const char* const dataFiles[] = {"davirize.avfs", "muzak.mp3"};
 
@@ -39,6 +61,22 @@ struct Capture {
 };
 
 Capture capture;
+
+// The decoded music from the first recorded picture on: frameCount frames of it, or all that is
+// left when frameCount is 0.
+bool decodeSoundTrack(uint64_t frameCount, std::vector<int16_t>& samples, std::string& reason) {
+    if (!decodeMpegAudioFile("muzak.mp3", samples, reason)) {
+        return false;
+    }
+    const uint64_t available = samples.size() / musicChannels;
+    const uint64_t start = std::min(soundStartFrame(capture.settings.framesPerSecond), available);
+    const uint64_t end = frameCount == 0 ? available : std::min(start + frameCount, available);
+    samples.erase(samples.begin() + static_cast<std::ptrdiff_t>(end * musicChannels),
+                  samples.end());
+    samples.erase(samples.begin(),
+                  samples.begin() + static_cast<std::ptrdiff_t>(start * musicChannels));
+    return true;
+}
 
 void removeTemporaryFiles() {
     if (!capture.partialVideoPath.empty()) {
@@ -73,6 +111,9 @@ void reportError(const std::string& message) {
 }
 
 void frameSink(const uint8_t* rgba, int width, int height, void*) {
+    if (showTimeNanoseconds() < firstTickNanoseconds) {
+        return;
+    }
     placePicture(rgba, width, height, capture.settings.outputWidth, capture.settings.outputHeight,
                  capture.frame);
     if (capture.mode == CaptureMode::video) {
@@ -166,7 +207,7 @@ bool claimPartialVideo(const std::string& outputPath) {
 bool writeSoundTrack() {
     std::vector<int16_t> samples;
     std::string reason;
-    if (!decodeMpegAudioFile("muzak.mp3", samples, reason)) {
+    if (!decodeSoundTrack(0, samples, reason)) {
         reportError("cannot record: muzak.mp3 " + reason);
         return false;
     }
@@ -186,6 +227,21 @@ bool writeSoundTrack() {
     if (!writeWavFile(capture.soundPath, samples, musicSampleRate, musicChannels, error)) {
         reportError("cannot record: cannot write the sound to " + capture.soundPath + ": " + error);
         removeTemporaryFiles();
+        return false;
+    }
+    return true;
+}
+
+// The sound of a frames run, cut to the frames' length, so the two can be joined later.
+bool writeFramesSound() {
+    const std::string path = capture.settings.framesDir + "/audio.wav";
+    const uint64_t frameCount = capture.framesDone * musicSampleRate /
+                                static_cast<uint64_t>(capture.settings.framesPerSecond);
+    std::vector<int16_t> samples;
+    std::string error;
+    if (!decodeSoundTrack(frameCount, samples, error) ||
+        !writeWavFile(path, samples, musicSampleRate, musicChannels, error)) {
+        reportError("cannot write " + path + ": " + error);
         return false;
     }
     return true;
@@ -215,8 +271,8 @@ bool beginVideo() {
         return false;
     }
 
-    // Picture and sound both start at show time 0, where playback starts; -shortest ends the
-    // sound with the last frame. The bit-exact flags keep version strings and dates out of the
+    // Picture and sound both start at the first tick; -shortest ends the sound with the last
+    // frame. The bit-exact flags keep version strings and dates out of the
     // file, so the same run gives the same bytes.
     std::vector<std::string> arguments = {
         ffmpeg,
@@ -338,6 +394,8 @@ bool finishCapture(bool showEndedByItself) {
         reportError("the show was stopped before its end; " + std::to_string(capture.framesDone) +
                     " frames are in " + settings.framesDir);
         complete = false;
+    } else {
+        complete = writeFramesSound();
     }
     if (complete) {
         finishProgress(capture.progress, capture.framesDone);

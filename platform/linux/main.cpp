@@ -11,6 +11,8 @@
 #include "platform/linux/data_folder.h"
 #include "platform/linux/windowing.h"
 #include "platform/linux/options.h"
+#include "platform/music/music_preparation.h"
+#include "platform/sdl/sdl_hints.h"
 #include "platform/show_time.h"
 #include "platform/win32.h"
 
@@ -105,6 +107,11 @@ int main(int argc, char** argv) {
     if (captureRequested || displayMissing) {
         return runHeadless(options, displayMissing);
     }
+
+    // The music's decoding and the search for a sound device run beside the question, the window
+    // and the textures, instead of after them.
+    setDesktopDisplayHints();
+    prepareMusicInBackground("muzak.mp3");
 
     if (options.startAnswer == ProgramOptions::StartAnswer::Window) {
         answerMessageBoxInAdvance(startQuestion, IDNO);

@@ -12,6 +12,7 @@
 #include "platform/music/music_frames.h"
 #include "platform/music/music_level.h"
 #include "platform/music/music_output.h"
+#include "platform/music/music_preparation.h"
 #include "platform/music/music_stream.h"
 #include "platform/show_time.h"
 
@@ -78,7 +79,11 @@ BOOL BASS_Init(int, DWORD, DWORD, HWND, const void*) {
     if (showTimeEnabled()) {
         return TRUE;
     }
-    outputOpen = openMusicOutput();
+    bool prepared = false;
+    if (!takePreparedOutput(&prepared)) {
+        prepared = openMusicOutput();
+    }
+    outputOpen = prepared;
     return outputOpen ? TRUE : FALSE;
 }
 
@@ -96,7 +101,7 @@ HSTREAM BASS_StreamCreateFile(BOOL fromMemory, const void* file, DWORD offset, D
             decodeMpegAudio(static_cast<const uint8_t*>(file) + offset, length, samples, reason);
     } else if (offset != 0 || length != 0) {
         reason = "only whole files can be played";
-    } else {
+    } else if (!takePreparedDecoding(name, &decoded, &samples, &reason)) {
         decoded = decodeMpegAudioFile(name, samples, reason);
     }
     if (!decoded) {

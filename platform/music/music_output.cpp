@@ -2,9 +2,11 @@
 #include "platform/music/music_output.h"
 
 #include <SDL.h>
+#include <alsa/asoundlib.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 
 #include "platform/music/mpeg_audio.h"
 #include "platform/music/music_frames.h"
@@ -14,6 +16,15 @@ namespace {
 constexpr Uint16 outputBufferFrames = 1024;
 
 SDL_AudioDeviceID device = 0;
+
+// Frames between the one the callback hands over and the one being heard at that moment: what
+// the output path still holds ahead of it. SDL reports the device buffer it uses; SDL's ALSA
+// back-end keeps two such periods and calls for the next when one is free, so one buffer is still
+// queued when a callback runs; PulseAudio and PipeWire are asked for a target of one buffer. What a
+// sound server or the hardware adds beyond that is not reported through SDL and stays uncounted.
+// The disk and dummy drivers take each buffer at once and then wait its length: nothing is
+// queued ahead.
+uint64_t outputLatencyFrames = 0;
 
 // What plays: written on the main thread with the device locked, read by the device's callback.
 const int16_t* playingSamples = nullptr;
@@ -31,6 +42,8 @@ std::atomic<bool> anchorSet{false};
 
 // The latest answer, so that the position never runs backwards.
 std::atomic<uint64_t> framesHeardReported{0};
+// playingFrameCount for the tick's thread.
+std::atomic<uint64_t> playingFrameCountForPosition{0};
 
 // SDL's dummy driver paces its callbacks with relative sleeps of whole milliseconds, so on a busy
 // machine it hands over sound ever later and falls behind the wall clock (by 10 % and more here).
@@ -67,13 +80,16 @@ void SDLCALL fillOutput(void*, Uint8* stream, int length) {
     }
     SDL_memset(stream + handed * musicBytesPerFrame, 0,
                static_cast<size_t>(length - handed * musicBytesPerFrame));
+    // The silence after the end sounds too: the whole buffer counts, so that what is heard
+    // reaches the end once the latency has passed.
     if (playingSamples != nullptr) {
-        publishAnchor(framesHanded, handed, steadyNanoseconds());
+        publishAnchor(framesHanded, wanted, steadyNanoseconds());
         framesHanded += handed;
     }
 }
 
 bool openDevice() {
+    SDL_AudioSpec obtained;
     SDL_AudioSpec wanted;
     SDL_zero(wanted);
     wanted.freq = musicSampleRate;
@@ -82,22 +98,43 @@ bool openDevice() {
     wanted.samples = outputBufferFrames;
     wanted.callback = fillOutput;
     // No changes allowed: SDL converts to whatever the device wants.
-    device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
-    return device != 0;
+    device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    if (device == 0) {
+        return false;
+    }
+    outputLatencyFrames = musicOutputLatencyFrames(SDL_GetCurrentAudioDriver(), obtained.samples);
+    return true;
 }
+
+// ALSA prints its own lines for every card it cannot find while SDL looks for one; whether there
+// is a device is said once, in the program's words, below.
+void quietAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
 }  // namespace
 
+uint64_t musicOutputLatencyFrames(const char* driver, uint64_t bufferFrames) {
+    if (driver == nullptr || SDL_strcmp(driver, "disk") == 0 || SDL_strcmp(driver, "dummy") == 0) {
+        return 0;
+    }
+    return bufferFrames;
+}
+
+// The audio part of SDL alone (not SDL_InitSubSystem, which also starts the event subsystem), so
+// that it may run on a thread of its own while the main thread starts video.
 bool openMusicOutput() {
     if (device != 0) {
         return true;
     }
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || !openDevice()) {
+    snd_lib_error_set_handler(quietAlsaError);
+    const bool opened = SDL_AudioInit(nullptr) == 0 && openDevice();
+    snd_lib_error_set_handler(nullptr);
+    if (!opened) {
         // No sound device (a server, CI): the dummy driver keeps time without one.
         SDL_AudioQuit();
         if (SDL_AudioInit("dummy") != 0 || !openDevice()) {
             return false;
         }
+        std::fprintf(stderr, "davirize: no sound device found; the show runs silent\n");
     }
     onDummyDriver = SDL_strcmp(SDL_GetCurrentAudioDriver(), "dummy") == 0;
     return true;
@@ -121,6 +158,7 @@ void playOnMusicOutput(const int16_t* samples, uint64_t frameCount) {
     playingSamples = samples;
     playingFrameCount = frameCount;
     framesHanded = 0;
+    playingFrameCountForPosition.store(frameCount);
     anchorSet.store(false);
     framesHeardReported.store(0);
     dummyFrameCount = frameCount;
@@ -165,7 +203,12 @@ uint64_t musicOutputFramesHeard() {
     if (played > frames) {
         played = frames;
     }
-    const uint64_t heard = frame + played;
+    // The output still held outputLatencyFrames ahead of this buffer when it was handed over.
+    const uint64_t sounded = frame + played;
+    uint64_t heard = sounded > outputLatencyFrames ? sounded - outputLatencyFrames : 0;
+    if (heard > playingFrameCountForPosition.load()) {
+        heard = playingFrameCountForPosition.load();
+    }
     uint64_t reported = framesHeardReported.load();
     while (heard > reported && !framesHeardReported.compare_exchange_weak(reported, heard)) {
     }

@@ -4,9 +4,15 @@
 
 #include <cstdint>
 
-// Opens the output, paused and silent. Returns false when not even the dummy driver opens.
-// Opening twice keeps the first device.
+// Opens the output, paused and silent, with ALSA's own error printing quiet while SDL looks for a
+// device; says once on standard error when there is none and the dummy driver stands in. Returns
+// false when not even the dummy driver opens. Opening twice keeps the first device.
 bool openMusicOutput();
+
+// How far behind the frames handed to the output the sound being heard is, for SDL's driver of
+// that name with a device buffer of bufferFrames: the buffer still queued ahead for a sound card
+// or server, nothing for the disk and dummy drivers.
+uint64_t musicOutputLatencyFrames(const char* driver, uint64_t bufferFrames);
 
 // Lets the output run: silence until something plays.
 void startMusicOutput();
@@ -16,8 +22,8 @@ void startMusicOutput();
 void playOnMusicOutput(const int16_t* samples, uint64_t frameCount);
 
 // Frames of what plays that have been heard so far: handed to the device minus what the device
-// still holds. 0 until playback starts, never backwards, at most frameCount; lock-free, so the
-// tick may ask while the device runs.
+// still holds, less the output's latency. 0 until playback starts, never backwards, at most
+// frameCount; lock-free, so the tick may ask while the device runs.
 uint64_t musicOutputFramesHeard();
 
 // The name of the SDL audio driver in use, or null while the output is closed.

@@ -12,6 +12,7 @@
 #include "platform/linux/display_backends.h"
 #include "platform/linux/display_window.h"
 #include "platform/linux/framebuffer_objects.h"
+#include "platform/sdl/sdl_hints.h"
 #include "platform/sdl/virtual_keys.h"
 
 #if __has_include("resources/icon_rgba.h")
@@ -60,8 +61,7 @@ bool ensureVideo() {
     if (videoReady || videoFailed) {
         return videoReady;
     }
-    // Closing the window is the show's business (WM_CLOSE), not a reason for SDL to quit.
-    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    setDesktopDisplayHints();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "davirize: no desktop display: %s\n", SDL_GetError());
         videoFailed = true;
@@ -231,6 +231,15 @@ void translateWindowEvent(const SDL_WindowEvent& event) {
 }
 
 }  // namespace
+
+void setDesktopDisplayHints() {
+    static bool set = false;
+    if (!set) {
+        // Closing the window is the show's business (WM_CLOSE), not a reason for SDL to quit.
+        SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+        set = true;
+    }
+}
 
 namespace sdl_display {
 

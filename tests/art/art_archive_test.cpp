@@ -1,7 +1,8 @@
 // The packed art, read back independently of the show: the archive walked by hand, each entry
 // inflated with zlib and decoded with libpng. It guards what the show relies on: every name of
 // the texture table is there, square, 8-bit, of a colour type the show decodes, and keyed
-// pictures really contain their key colour.
+// pictures really contain their key colour; the credits cards are pages that meet part three's
+// white background without an edge.
 #include <gtest/gtest.h>
 #include <png.h>
 #include <zlib.h>
@@ -206,5 +207,50 @@ std::string rowName(const testing::TestParamInfo<TableRow>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TextureTable, ArtImageTest, testing::ValuesIn(kTextureTable), rowName);
+
+const Entry* entryNamed(const std::string& name) {
+    for (const Entry& entry : archiveEntries()) {
+        if (entry.name == name) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+// Part three lays each credits card, unkeyed, over the white background ("bialo.png"): a card
+// whose border is the background's white meets it without an edge, and one that paints nothing
+// but white is no card at all.
+TEST(ArtArchiveTest, CreditsCardsMeetTheWhiteBackgroundWithoutAnEdge) {
+    const Entry* background = entryNamed("bialo.png");
+    ASSERT_NE(background, nullptr);
+    const DecodedPng white = decodeWithLibpng(background->png);
+    ASSERT_TRUE(white.ok);
+    for (size_t i = 0; i < white.rgba.size(); i += 4) {
+        ASSERT_TRUE(white.rgba[i] == 255 && white.rgba[i + 1] == 255 && white.rgba[i + 2] == 255)
+            << "the background is not all white";
+    }
+    for (const char* name : {"kred1.png", "kred2.png", "kred3.png", "kred4.png", "kred5.png"}) {
+        const Entry* card = entryNamed(name);
+        ASSERT_NE(card, nullptr) << name;
+        const DecodedPng image = decodeWithLibpng(card->png);
+        ASSERT_TRUE(image.ok) << name;
+        const png_uint_32 border = image.width / 50;  // the outer 2 % on every side
+        size_t borderNotWhite = 0;
+        size_t inkPixels = 0;
+        for (png_uint_32 y = 0; y < image.height; ++y) {
+            for (png_uint_32 x = 0; x < image.width; ++x) {
+                const uint8_t* p = &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
+                const bool isWhite = p[0] == 255 && p[1] == 255 && p[2] == 255;
+                const bool onBorder = x < border || y < border || x >= image.width - border ||
+                                      y >= image.height - border;
+                borderNotWhite += onBorder && !isWhite;
+                inkPixels += p[0] < 128 && p[1] < 128 && p[2] < 128;
+            }
+        }
+        EXPECT_EQ(borderNotWhite, 0u) << name;
+        EXPECT_GT(inkPixels, static_cast<size_t>(image.width) * image.height / 100)
+            << name << " has hardly any dark ink";
+    }
+}
 
 }  // namespace

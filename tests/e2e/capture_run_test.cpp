@@ -23,13 +23,16 @@ std::string lastLine(const std::string& text) {
 
 // ffprobe's answer for one stream entry, e.g. "codec_name=h264".
 std::string probe(const std::string& file, const std::string& stream, const std::string& entry) {
-    const std::string listing = testing::TempDir() + "davirize-probe.txt";
+    // In a folder of this test's own, removed when the tests end.
+    const std::string listing = makeTemporaryFolder("probe") + "/listing.txt";
     const std::string command = "ffprobe -v error -select_streams " + stream + " -show_entries " +
                                 entry + " -of default=nw=1 '" + file + "' > '" + listing + "' 2>&1";
-    if (std::system(command.c_str()) != 0) {
+    const bool probed = std::system(command.c_str()) == 0;
+    std::string answer = readWholeFile(listing);
+    std::remove(listing.c_str());
+    if (!probed) {
         return "ffprobe failed";
     }
-    std::string answer = readWholeFile(listing);
     while (!answer.empty() && answer.back() == '\n') {
         answer.pop_back();
     }

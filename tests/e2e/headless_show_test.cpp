@@ -1,11 +1,13 @@
-// The whole show, headless at 50 frames per second: one frame per tick, so frame n shows the
-// state after tick n, whose music position is n x 3528 bytes (20 ms of 16-bit stereo at
-// 44.1 kHz). The schedule's positions then say exactly which frame each change lands on.
+// The whole show, headless at 50 frames per second: one frame per tick, starting with the first
+// tick, so the frame of tick n (file n - 1) shows the state after that tick, whose music position
+// is n x 3528 bytes (20 ms of 16-bit stereo at 44.1 kHz). The schedule's positions then say
+// exactly which tick's frame each change lands on.
 #include <gtest/gtest.h>
 #include <png.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -16,7 +18,7 @@
 namespace {
 
 constexpr uint32_t bytesPerTick = 3528;
-// The first frame on which a position above `threshold` has been sampled.
+// The first tick that has sampled a position above `threshold`.
 constexpr int firstFrameBeyond(uint32_t threshold) {
     return static_cast<int>(threshold / bytesPerTick) + 1;
 }
@@ -119,12 +121,17 @@ public:
         framesFolder = makeTemporaryFolder("frames");
         run = runProgram(DAVIRIZE_PROGRAM, {"--frames", framesFolder, "--fps", "50"},
                          DAVIRIZE_DATA_DIR);
-        frameNames = folderEntries(framesFolder);
+        for (const std::string& name : folderEntries(framesFolder)) {
+            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0) {
+                frameNames.push_back(name);
+            }
+        }
     }
 
-    static Picture frame(int number) {
+    // The frame of tick `tick` (from 1): the recording starts with the first tick.
+    static Picture frame(int tick) {
         char name[40];
-        std::snprintf(name, sizeof name, "/frame_%06d.png", number);
+        std::snprintf(name, sizeof name, "/frame_%06d.png", tick - 1);
         return readFrame(framesFolder + name);
     }
 
@@ -144,31 +151,49 @@ TEST_F(HeadlessShowTest, ShowEndsByItselfWithExitCodeZero) {
 TEST_F(HeadlessShowTest, FrameCountIsTheShowLengthWithinOneTick) {
     // The tick that passes the last position asks the loop to stop; no frame follows it.
     const int expected = firstFrameBeyond(lastPosition);
-    ASSERT_EQ(expected, 1319);  // 26.38 s
-    EXPECT_NEAR(static_cast<int>(frameNames.size()), expected, 1);
+    ASSERT_EQ(expected, 1319);  // 26.38 s, the frame of every tick but the last
+    EXPECT_NEAR(static_cast<int>(frameNames.size()), expected - 1, 1);
     for (const std::string& name : frameNames) {
         EXPECT_EQ(name.find(".partial"), std::string::npos) << "left behind: " << name;
     }
 }
 
-TEST_F(HeadlessShowTest, FramesAreFullSizeAndTheFirstCarriesNoFlash) {
-    const Picture first = frame(0);
+// Before the first tick the picture has no fade at all; the recording leaves those frames out.
+TEST_F(HeadlessShowTest, RecordingOpensOnTheWhiteFlashAtFullSize) {
+    const Picture first = frame(1);
     EXPECT_EQ(first.width, 640);
     EXPECT_EQ(first.height, 480);
-    // Before the first tick the fade is 256, which shows as no white at all.
-    EXPECT_LT(shareOfWhite(first), 0.05);
+    EXPECT_GT(shareOfWhite(first), 0.99);
+    EXPECT_LT(shareOfWhite(frame(26)), 0.9);
 }
 
 TEST_F(HeadlessShowTest, PartSwitchesFlashWhiteAndHalfASecondLaterTheyDoNot) {
-    // The opening flash comes with the first tick; the switch out of part two compares the
-    // previous tick's position, so it lands one frame later than the position alone says.
-    const int switches[] = {1, firstFrameBeyond(partTwoPosition),
-                            firstFrameBeyond(partThreePosition) + 1};
-    for (int number : switches) {
-        EXPECT_GT(shareOfWhite(frame(number)), 0.99) << "frame " << number;
-        EXPECT_LT(shareOfWhite(frame(number + 25)), 0.9) << "frame " << number + 25;
-        EXPECT_LT(shareOfWhite(frame(number - 1)), 0.9) << "frame " << number - 1;
+    // The switch out of part two compares the previous tick's position, so it lands one tick
+    // later than the position alone says. Part three is a white page, so half a second on only
+    // its ink and its stars stand out.
+    struct Switch {
+        int tick;
+        double whiteAfterHalfASecond;
+    };
+    const Switch switches[] = {{firstFrameBeyond(partTwoPosition), 0.9},
+                               {firstFrameBeyond(partThreePosition) + 1, 0.97}};
+    for (const Switch& s : switches) {
+        EXPECT_GT(shareOfWhite(frame(s.tick)), 0.99) << "tick " << s.tick;
+        EXPECT_LT(shareOfWhite(frame(s.tick + 25)), s.whiteAfterHalfASecond)
+            << "tick " << s.tick + 25;
+        EXPECT_LT(shareOfWhite(frame(s.tick - 1)), 0.9) << "tick " << s.tick - 1;
     }
+}
+
+// The music beside the frames, from the first tick on and exactly as long as they are.
+TEST_F(HeadlessShowTest, SoundBesideTheFramesLastsAsLongAsThey) {
+    std::FILE* sound = std::fopen((framesFolder + "/audio.wav").c_str(), "rb");
+    ASSERT_NE(sound, nullptr);
+    std::fseek(sound, 0, SEEK_END);
+    const long bytes = std::ftell(sound);
+    std::fclose(sound);
+    constexpr long framesPerTick = 44100 / 50;
+    EXPECT_EQ(bytes, 44 + static_cast<long>(frameNames.size()) * framesPerTick * 4);
 }
 
 TEST_F(HeadlessShowTest, SlideChangesLandOnTheScheduledTicks) {
@@ -189,7 +214,7 @@ TEST_F(HeadlessShowTest, SlideChangesLandOnTheScheduledTicks) {
 
 TEST_F(HeadlessShowTest, QuietOnAPipeApartFromTheFinalLine) {
     EXPECT_EQ(run.standardError.find('\r'), std::string::npos);
-    EXPECT_NE(run.standardError.find("davirize: recorded " + framesFolder + ": 1319 frames"),
+    EXPECT_NE(run.standardError.find("davirize: recorded " + framesFolder + ": 1318 frames"),
               std::string::npos)
         << run.standardError;
 }

@@ -9,8 +9,26 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+
+namespace {
+
+// Every folder handed out is removed with everything in it when the test program ends, whether
+// its tests passed or failed.
+struct MadeFolders {
+    std::vector<std::string> folders;
+    ~MadeFolders() {
+        for (const std::string& folder : folders) {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        }
+    }
+};
+MadeFolders madeFolders;
+
+}  // namespace
 
 ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const std::string& folder, const std::string& pathVariable,
@@ -62,7 +80,11 @@ std::string makeTemporaryFolder(const std::string& stem) {
     std::string pattern = testing::TempDir() + "davirize-" + stem + "-XXXXXX";
     std::vector<char> path(pattern.begin(), pattern.end());
     path.push_back('\0');
-    return mkdtemp(path.data()) ? std::string(path.data()) : std::string();
+    if (mkdtemp(path.data()) == nullptr) {
+        return std::string();
+    }
+    madeFolders.folders.push_back(path.data());
+    return path.data();
 }
 
 std::vector<std::string> folderEntries(const std::string& folder) {

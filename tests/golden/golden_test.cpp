@@ -51,6 +51,7 @@ const GoldenMoment moments[] = {
     {"part2_slide1", 2, 1, 140.0f, 90, 70, 0, 0},
     {"part2_slide2", 2, 2, 180.0f, 110, 100, 0, 0},
     {"part3_slide1", 3, 1, 236.0f, 0, 0, 0, 0},
+    {"part3_slide1_flash", 3, 1, 235.0f, 0, 0, 170, 0},  // 16 ticks into part three
     {"part3_slide5", 3, 5, 260.0f, 0, 0, 0, 0},
     {"fade128_part1", 1, 3, 16.0f, 60, 60, 128, 0},
     {"fade255_part2", 2, 1, 118.0f, 60, 60, 255, 0},

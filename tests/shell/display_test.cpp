@@ -19,12 +19,12 @@ struct CreationFailure {
 
 class DisplayFailureTest : public ShellTest, public testing::WithParamInterface<CreationFailure> {};
 
-TEST_P(DisplayFailureTest, TearsDownThenReportsAndEndsWithExitCodeZero) {
+TEST_P(DisplayFailureTest, TearsDownThenReportsAndEndsWithExitCodeOne) {
     const CreationFailure& failure = GetParam();
     answerMessageBoxes({IDNO});
     failNextCall(failure.failingCall);
 
-    EXPECT_EQ(runShow(), 0);
+    EXPECT_EQ(runShow(), 1);
 
     EXPECT_EQ(callsBetween(failure.failingCall, "MessageBoxA"), failure.teardownBeforeMessage);
     std::vector<ScriptedMessageBox> boxes = scriptedMessageBoxes();
@@ -65,7 +65,7 @@ TEST_F(ShellTest, FailureInFullscreenRestoresModeAndCursorBeforeTheMessage) {
     answerMessageBoxes({IDYES});
     failNextCall("GetDC");
 
-    EXPECT_EQ(runShow(), 0);
+    EXPECT_EQ(runShow(), 1);
 
     EXPECT_EQ(callsBetween("GetDC", "MessageBoxA"),
               (Calls{"ChangeDisplaySettingsA", "ShowCursor", "DestroyWindow", "UnregisterClassA"}));
@@ -76,7 +76,8 @@ TEST_F(ShellTest, RefusedFullscreenAnsweredNoEndsWithOnlyTheClassMade) {
     answerMessageBoxes({IDYES, IDNO});
     failNextCall("ChangeDisplaySettingsA");
 
-    EXPECT_EQ(runShow(), 0);
+    // Declining the window leaves no display: a failure like any other.
+    EXPECT_EQ(runShow(), 1);
 
     std::vector<ScriptedMessageBox> boxes = scriptedMessageBoxes();
     ASSERT_EQ(boxes.size(), 3u);

@@ -26,12 +26,12 @@ protected:
     }
 };
 
-TEST_F(MainLoopTest, EscapeHeldEndsAtTheFirstEmptyPassWithItsMessagesWParam) {
+TEST_F(MainLoopTest, EscapeHeldEndsAtTheFirstEmptyPassWithExitCodeZero) {
     postScriptedMessage(WM_KEYDOWN, escapeKey);
     postScriptedMessage(WM_KEYUP, 'A');
 
-    // The exit code is the wParam of the last message taken: here the key-up's.
-    EXPECT_EQ(runShow(), 'A');
+    // Not the wParam of the last message taken (the key-up's 'A' here): a normal end is 0.
+    EXPECT_EQ(runShow(), 0);
 
     EXPECT_EQ(countScriptedCalls("SwapBuffers"), 0);
     EXPECT_EQ(countScriptedCalls("DispatchMessageA"), 2);
@@ -39,15 +39,28 @@ TEST_F(MainLoopTest, EscapeHeldEndsAtTheFirstEmptyPassWithItsMessagesWParam) {
     EXPECT_EQ(quitRequested, 1);
 }
 
-TEST_F(MainLoopTest, EscapePressedAndReleasedBeforeTheQueueEmptiesDoesNotEnd) {
-    postScriptedMessage(WM_KEYDOWN, escapeKey);
-    postScriptedMessage(WM_KEYUP, escapeKey);
-    closeAfter("SwapBuffers", 3);
+// A quick tap (xdotool key Escape) puts both messages in the queue before the loop next finds
+// it empty; the press is remembered until the loop has looked.
+TEST_F(MainLoopTest, EscapeTappedBetweenTwoFramesEndsAtTheNextEmptyPass) {
+    auto frames = std::make_shared<int>(0);
+    setScriptedCallHook([frames](const ScriptedCall& call) {
+        if (call.function != "SwapBuffers") {
+            return;
+        }
+        if (++*frames == 2) {
+            postScriptedMessage(WM_KEYDOWN, escapeKey);
+            postScriptedMessage(WM_KEYUP, escapeKey);
+        } else if (*frames == 50) {
+            postScriptedMessage(WM_CLOSE);
+        }
+    });
 
     EXPECT_EQ(runShow(), 0);
 
-    EXPECT_EQ(countScriptedCalls("SwapBuffers"), 3);
+    EXPECT_EQ(countScriptedCalls("SwapBuffers"), 2);
+    EXPECT_EQ(countScriptedCalls("PostQuitMessage"), 0);
     EXPECT_EQ(keyDown[escapeKey], 0);
+    EXPECT_EQ(quitRequested, 1);
 }
 
 TEST_F(MainLoopTest, CloseEndsWithExitCodeZeroWithoutDestroyingTheWindowFirst) {

@@ -19,6 +19,7 @@ protected:
         fullscreen = false;
         windowActive = true;
         std::memset(keyDown, 0, sizeof(keyDown));
+        std::memset(keyPressed, 0, sizeof(keyPressed));
         quitRequested = 0;
         moduleHandle = nullptr;
         windowHandle = nullptr;

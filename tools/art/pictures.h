@@ -7,7 +7,8 @@
 // Surfaces: tunnel walls that tile seamlessly, sphere maps, the white background.
 Canvas paintTunnelPanels(int size);
 Canvas paintTunnelScales(int size);
-Canvas paintSphereMap(int size, bool gold);
+Canvas paintGoldMap(int size);    // sphere map of the emblem
+Canvas paintSilverMap(int size);  // sphere map of the star rings
 Canvas paintWhite(int size);
 
 // Sprites: pictures without much text.

@@ -1,4 +1,4 @@
-// The text slides: intro, presentation, greetings, credits and the bouncing "RULE!".
+// The text slides: intro, presentation, greetings and the bouncing "RULE!".
 //
 // Where text sits on a slide follows from where the show puts the sprite. At depth 10 the view
 // between the meter's black bands spans y from -3.33 to 3.33, so an 8 x 8 slide centred at
@@ -48,7 +48,7 @@ Canvas paintIntroSlide(int size, int index) {
             break;
         case 4:
             paintTextLines(canvas,
-                           {{"28 seconds of", Face::sans, small, kGold, kOrange},
+                           {{"26 seconds of", Face::sans, small, kGold, kOrange},
                             {"TUNNEL VISION", Face::sansBold, size * 50 / 512, kWhite, kLime}},
                            0.43f, 1.6f);
             break;
@@ -99,40 +99,6 @@ Canvas paintGreetingsSlide(int size, int index) {
                     {lines[1], Face::sansBold, item, kWhite, kGold},
                     {lines[2], Face::sansBold, item, kWhite, kGold}},
                    0.13f, 1.35f);
-    return canvas;
-}
-
-// Credits cards are not keyed: each is a whole poster, laid over the white background.
-Canvas paintCreditsCard(int size, int index) {
-    static const char* const texts[5][3] = {
-        {"CODE", "Pelikanus", "C++ and a lot of tea"},
-        {"GRAPHICS", "Gwizdol", "painted by a program"},
-        {"MUSIC", "Pelikanus", "a tiny synth, 28 seconds"},
-        {"THANKS", "to you", "for watching"},
-        {"THE END", ".: Rule Da Davirize! :.", "see you next party"},
-    };
-    Canvas canvas = makeCanvas(size);
-    float s = static_cast<float>(size);
-    fillAll(canvas, verticalGradient(rgb(18, 16, 60), rgb(70, 18, 90), 0.0f, s));
-    fillRing(canvas, s * 0.5f, s * 0.5f, s * 0.62f, s * 0.005f, solid(rgb(90, 70, 160, 0.6f)));
-    fillRing(canvas, s * 0.5f, s * 0.5f, s * 0.48f, s * 0.004f, solid(rgb(90, 70, 160, 0.5f)));
-    fillShape(
-        canvas,
-        [=](float x, float y) {
-            return std::fabs(roundedBoxDistance(x, y, s * 0.5f, s * 0.5f, s * 0.46f, s * 0.46f,
-                                                s * 0.06f)) -
-                   s * 0.008f;
-        },
-        verticalGradient(kGold, kOrange, 0.0f, s), 0.0f, 0.0f, s, s);
-    const char* const* lines = texts[(index - 1) % 5];
-    float headingSize = index == 5 ? s * 0.16f : s * 0.14f;
-    float nameSize = index == 5 ? s * 0.068f : s * 0.1f;
-    paintTextLines(
-        canvas,
-        {{lines[0], Face::sansBold, static_cast<int>(headingSize), kGold, kOrange},
-         {lines[1], Face::sansBold, static_cast<int>(nameSize), kWhite, kIce},
-         {lines[2], Face::sans, size * 30 / 512, rgb(220, 210, 255), rgb(170, 160, 230)}},
-        0.40f, 1.5f, rgb(8, 6, 30));
     return canvas;
 }
 

@@ -135,14 +135,15 @@ Canvas paintTunnelScales(int size) {
 
 // What a shiny ball reflects, seen from the front: the texel at (u, v) of a sphere map shows the
 // direction reflected at the ball's point (u, v). The top of the file is the sky: texture
-// coordinate t grows upwards with the reflected direction.
-Canvas paintSphereMap(int size, bool gold) {
+// coordinate t grows upwards with the reflected direction. The gold of the emblem is a room with
+// a horizon, windows and a sun, so its curved cups catch sharp bright lines.
+Canvas paintGoldMap(int size) {
     Canvas canvas = makeCanvas(size, rgb(0, 0, 0));
-    Colour tint = gold ? rgb(255, 196, 92) : rgb(212, 224, 255);
-    Colour skyHigh = gold ? rgb(150, 80, 20) : rgb(40, 70, 140);
-    Colour skyLow = rgb(255, 255, 250);
-    Colour groundNear = gold ? rgb(130, 80, 30) : rgb(80, 86, 100);
-    Colour groundFar = rgb(26, 20, 16);
+    const Colour tint = rgb(255, 196, 92);
+    const Colour skyHigh = rgb(150, 80, 20);
+    const Colour skyLow = rgb(255, 255, 250);
+    const Colour groundNear = rgb(130, 80, 30);
+    const Colour groundFar = rgb(26, 20, 16);
     fillAll(canvas, [&](float x, float y) {
         float u = 2.0f * x / size - 1.0f;
         float v = 1.0f - 2.0f * y / size;
@@ -177,6 +178,31 @@ Canvas paintSphereMap(int size, bool gold) {
         float highlight = std::pow(sun, 180.0f) + 0.35f * std::pow(sun, 12.0f);
         colour = {colour.r * tint.r, colour.g * tint.g, colour.b * tint.b, 1.0f};
         return mix(colour, rgb(255, 255, 255), clamp01(highlight));
+    });
+    return canvas;
+}
+
+// The silver of the ten small star rings, drawn about 25 pixels wide over white. A room with a
+// horizon would split each face-on star into sky and ground; this map is a soft studio instead:
+// what faces the viewer (the middle of the map) is an even blue silver with a light from the
+// upper left, and what turns away (towards the rim) darkens to deep steel, so every star shows
+// as a light face with dark edges.
+Canvas paintSilverMap(int size) {
+    Canvas canvas = makeCanvas(size, rgb(0, 0, 0));
+    fillAll(canvas, [&](float x, float y) {
+        const float u = 2.0f * x / size - 1.0f;
+        const float v = 1.0f - 2.0f * y / size;
+        const float radius = std::min(1.0f, std::hypot(u, v));
+        Colour colour = mix(rgb(170, 182, 214), rgb(104, 118, 166), smoothstep(0.0f, 0.5f, radius));
+        colour = mix(colour, rgb(22, 28, 56), smoothstep(0.4f, 0.8f, radius));
+        // The upper half a little cooler, the lower a little warmer, like sky and floor.
+        colour = mix(colour, v > 0 ? rgb(150, 180, 240) : rgb(150, 140, 150), std::fabs(v) * 0.25f);
+        // A soft window light up and to the left, and a faint one opposite.
+        const float light = std::exp(-((u + 0.3f) * (u + 0.3f) + (v - 0.3f) * (v - 0.3f)) / 0.02f);
+        const float fill =
+            std::exp(-((u - 0.4f) * (u - 0.4f) + (v + 0.35f) * (v + 0.35f)) / 0.015f);
+        colour = mix(colour, rgb(255, 255, 255), clamp01(light * 0.9f + fill * 0.35f));
+        return colour;
     });
     return canvas;
 }

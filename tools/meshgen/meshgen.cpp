@@ -410,8 +410,8 @@ Mesh makeStarRing() {
     Mesh mesh;
     mesh.name = "starRing";
     mesh.description =
-        "The star-ring mesh: a ring (outer radius 21, inner 16.7) about the y axis enclosing a\n"
-        "// five-pointed star whose tips meet the ring and whose inner corners lie at radius 9.4,\n"
+        "The star-ring mesh: a ring (outer radius 21, inner 18.4) about the y axis enclosing a\n"
+        "// five-pointed star whose tips meet the ring and whose inner corners lie at radius 8.8,\n"
         "// extruded between the upper cap at y = 2.459272 and the lower cap at y = -2.54073; the\n"
         "// lower cap is inset by a bevel. Vertices 0-135 lie on the upper cap, 136-271 on the\n"
         "// lower. Triangles 0-271 are the side walls, 272-415 the upper cap, 416-559 the lower\n"
@@ -419,9 +419,11 @@ Mesh makeStarRing() {
         "and\n"
         "// 0.0005 on the lower.";
     const double upperY = 2.459272, lowerY = -2.54073;
-    const double bevel = 0.4;
-    const StarRingShape upperShape = {21.0, 16.7, 9.4, 2.5};
-    const StarRingShape lowerShape = {21.0 - bevel, 16.7 + bevel, 9.4 - 1.6 * bevel, 1.6};
+    // The show draws each copy about 25 pixels across: a slim ring and a broad star leave holes
+    // wide enough to see the star's five arms at that size.
+    const double bevel = 0.3;
+    const StarRingShape upperShape = {21.0, 18.4, 8.8, 3.2};
+    const StarRingShape lowerShape = {21.0 - bevel, 18.4 + bevel, 8.8 - 1.6 * bevel, 2.4};
     const StarRingCap upper = addStarRingCap(mesh, upperShape, upperY);
     const StarRingCap lower = addStarRingCap(mesh, lowerShape, lowerY);
     addWall(mesh, upper.outer, lower.outer);

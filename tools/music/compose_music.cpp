@@ -2,11 +2,11 @@
 //
 // The piece is drum and bass at 164 beats a minute in A minor, laid on a grid of eighth notes
 // that the show's schedule is cut to: a slide change of part one falls on a kick or a snare of
-// the two-step beat, part two (eighth 64, about 11.71 s) turns to a half-time groove in C major
-// with arpeggios, and part three (eighth 128, about 23.43 s) is a closing phrase of stabs that
-// resolves on A minor at eighth 141 (about 25.8 s), before the show ends at eighth 144, and then
-// rings out. Hi-hats lean right, shakers left, arpeggios and echoes bounce between the two, so
-// the two channels' levels move differently.
+// the two-step beat, part two (eighth 64, about 11.7 s) turns to a half-time groove in C major
+// with arpeggios, and part three (eighth 128, about 23.45 s) is a closing phrase of hits that
+// resolves on A minor at eighth 141 (about 25.83 s) and dies away before the show ends at
+// 26.38 s; the file ends a little after that, in silence. Hi-hats lean right, shakers left,
+// arpeggios and echoes bounce between the two, so the two channels' levels move differently.
 //
 // Everything is computed from fixed numbers in a fixed order, so the same program writes the
 // same bytes on every run.
@@ -23,16 +23,61 @@
 namespace {
 
 constexpr int sampleRate = 44100;
-constexpr double totalSeconds = 28.0;
+constexpr double bytesPerSecond = sampleRate * 4.0;
 constexpr double pi = 3.14159265358979323846;
 
-// One eighth note at 164 beats a minute, and where eighth 0 falls: chosen so that each schedule
-// position the show changes a picture at lies a few milliseconds after the hit it belongs to.
-constexpr double eighthSeconds = 0.18294941;
-constexpr double gridStartSeconds = 0.020;
+// The show ends when the music passes this byte position (26.38 s); the piece has died away by
+// then, and the file runs on a little in silence.
+constexpr double showEndSeconds = 0x00470000 / bytesPerSecond;
+constexpr double totalSeconds = showEndSeconds + 0.22;
 
+// One eighth note at 164 beats a minute: the length of a note, and the spacing of the grid
+// before the first accent and after the last.
+constexpr double eighthSeconds = 0.18294941;
+
+// The accents: the eighths on which the show changes a picture, with the byte positions the
+// show's schedule changes it at (timeline/schedule.cpp). The show looks at the position on its
+// 20 ms tick, so a change is seen on average half a tick after its position; the switch to part
+// three, which the tick makes from the position it sampled one tick earlier, a tick later still.
+// Each accent's hit is placed where the change is seen.
+struct Accent {
+    double eighth;
+    uint32_t position;
+    double lagSeconds;
+};
+constexpr double halfTick = 0.010;
+const Accent accents[] = {
+    {5, 0x00028200, halfTick},   {6, 0x000305E8, halfTick},   {8, 0x00040400, halfTick},
+    {10, 0x0004FC00, halfTick},  {13, 0x00067A00, halfTick},  {16, 0x0007F200, halfTick},
+    {32, 0x000FDA00, halfTick},  {34, 0x0010CC00, halfTick},  {37, 0x00124A00, halfTick},
+    {38, 0x0012C800, halfTick},  {40, 0x0013C200, halfTick},  {42, 0x0014C400, halfTick},
+    {45, 0x00163A00, halfTick},  {46, 0x0016B840, halfTick},  {48, 0x0017B200, halfTick},
+    {56, 0x001BA9FC, halfTick},  {64, 0x001F82DC, halfTick},  {128, 0x003F1000, 3 * halfTick},
+    {131, 0x00409000, halfTick}, {133, 0x00419000, halfTick}, {136, 0x00431000, halfTick},
+    {141, 0x00458000, halfTick},
+};
+
+double accentSeconds(const Accent& accent) {
+    return accent.position / bytesPerSecond + accent.lagSeconds;
+}
+
+// Where an eighth falls. The schedule's positions are not quite evenly spaced, so the grid bends
+// a little between accents (by at most 5 % of an eighth's length) to put every accent exactly
+// on its change; every voice placed on an accent's eighth lands there together.
 double eighthTime(double eighth) {
-    return gridStartSeconds + eighth * eighthSeconds;
+    constexpr size_t count = sizeof accents / sizeof accents[0];
+    if (eighth <= accents[0].eighth) {
+        return accentSeconds(accents[0]) - (accents[0].eighth - eighth) * eighthSeconds;
+    }
+    for (size_t i = 1; i < count; ++i) {
+        if (eighth <= accents[i].eighth) {
+            const Accent& from = accents[i - 1];
+            const Accent& to = accents[i];
+            const double progress = (eighth - from.eighth) / (to.eighth - from.eighth);
+            return accentSeconds(from) + progress * (accentSeconds(to) - accentSeconds(from));
+        }
+    }
+    return accentSeconds(accents[count - 1]) + (eighth - accents[count - 1].eighth) * eighthSeconds;
 }
 
 double noteFrequency(int midiNote) {
@@ -81,8 +126,69 @@ struct LowPass {
 double sawWave(double phase) {
     return 2.0 * (phase - std::floor(phase)) - 1.0;
 }
-double squareWave(double phase, double width) {
-    return phase - std::floor(phase) < width ? 1.0 : -1.0;
+// A pulse of the given width, shifted so that it averages zero whatever the width: a plain
+// +1/-1 pulse of width 0.3 would carry a DC offset of -0.4.
+double pulseWave(double phase, double width) {
+    return (phase - std::floor(phase) < width ? 1.0 : -1.0) - (2.0 * width - 1.0);
+}
+
+// Breaths: short spans in which the whole mix drops almost to silence just before a big hit,
+// so that the hit (a white flash, the final chord) stands out from whatever rang before.
+struct Breath {
+    double from, to;  // seconds
+};
+std::vector<Breath> breaths;
+
+void breath(double fromEighth, double toEighth) {
+    breaths.push_back({eighthTime(fromEighth), eighthTime(toEighth)});
+}
+
+double breathGain(double seconds) {
+    constexpr double fall = 0.015;  // the mix ducks over 15 ms and is back as the hit starts
+    constexpr double floor = 0.05;
+    double gain = 1.0;
+    for (const Breath& b : breaths) {
+        if (seconds >= b.from && seconds < b.to) {
+            const double ducked = std::min(1.0, (seconds - b.from) / fall);
+            gain = std::min(gain, 1.0 - (1.0 - floor) * ducked);
+        }
+    }
+    return gain;
+}
+
+// The last hit, on which the piece resolves, and how it dies away in the half second the show
+// leaves it: it rings on its own for a moment, an exponential fade takes it down (by 1/e every
+// 110 ms), and a short cosine closes it to silence 0.1 s before the show ends.
+constexpr double finalEighth = 141;
+double endingGain(double secondsAfterLastHit) {
+    constexpr double ring = 0.08;
+    constexpr double fadeTime = 0.11;
+    const double closeEnd = showEndSeconds - 0.10 - eighthTime(finalEighth);
+    constexpr double closeLength = 0.15;
+    if (secondsAfterLastHit <= ring) {
+        return 1.0;
+    }
+    if (secondsAfterLastHit >= closeEnd) {
+        return 0.0;
+    }
+    double gain = std::exp(-(secondsAfterLastHit - ring) / fadeTime);
+    const double toEnd = closeEnd - secondsAfterLastHit;
+    if (toEnd < closeLength) {
+        gain *= 0.5 - 0.5 * std::cos(pi * toEnd / closeLength);
+    }
+    return gain;
+}
+
+// A one-pole DC blocker: passes everything above a few hertz, takes out a constant offset.
+void blockDc(std::vector<double>& channel) {
+    const double keep = 1.0 - 2.0 * pi * 5.0 / sampleRate;
+    double previousInput = 0;
+    double output = 0;
+    for (double& sample : channel) {
+        output = sample - previousInput + keep * output;
+        previousInput = sample;
+        sample = output;
+    }
 }
 
 // Drums.
@@ -246,7 +352,7 @@ void stab(double eighth, const std::vector<int>& notes, double gain, double deca
             const double t = static_cast<double>(i) / sampleRate;
             phase += frequency / sampleRate;
             const double cutoff = 600.0 + 5000.0 * std::exp(-t * 12.0);
-            const double value = filter.process(squareWave(phase, 0.5), cutoff);
+            const double value = filter.process(pulseWave(phase, 0.5), cutoff);
             addAt(start + i, gain * value * std::exp(-t * decay) / notes.size(), pan);
         }
     }
@@ -269,7 +375,7 @@ void lead(double eighth, double eighths, int midiNote, double gain, double pan) 
         const double release = i < length ? 1.0 : 1.0 - (i - length) / 1500.0;
         const double value =
             gain * attack * release *
-            filter.process(squareWave(phase, 0.3 + 0.1 * std::sin(t * 3.0)), 2600.0);
+            filter.process(pulseWave(phase, 0.3 + 0.1 * std::sin(t * 3.0)), 2600.0);
         addAt(start + i, value, pan);
         addAt(start + echoRight + i, 0.35 * value, 0.9);
         addAt(start + echoLeft + echoRight + i, 0.25 * value, -0.9);
@@ -357,6 +463,7 @@ void composePartOne() {
         snare(60 + step * 0.5, 0.12 + 0.04 * step, step % 2 == 0 ? -0.5 : 0.5);
     }
     riser(56, 63, 0.15);
+    breath(63.75, 64);
 
     // Bass and chords: Am Am F G Am F C G.
     const int roots[8] = {33, 33, 41, 43, 33, 41, 36, 43};
@@ -419,62 +526,83 @@ void composePartTwo() {
     for (const Note& note : melody) {
         bell(note.eighth, note.midiNote, 0.22, -0.25, 1.6);
     }
-    // A fill into part three.
+    // A fill into part three; the sweep stops half an eighth early, so the hit that opens part
+    // three comes out of a breath.
     tom(124, 0.5, 140.0, 0.5);
     tom(125, 0.5, 110.0, 0.0);
     tom(126, 0.55, 85.0, -0.5);
     tom(127, 0.6, 70.0, -0.2);
-    riser(120, 128, 0.35);
+    riser(120, 127.5, 0.35);
+    breath(127.5, 128);
 }
 
-// Part three: the closing phrase. Stabs on eighths 128 (F), 131 and 133 (G), 136 (E7, the
-// dominant) resolve on A minor at 141; the show ends at 144 while the last chord rings out.
+// Part three: the closing phrase, one hit on each credits card. Fmaj7 on eighth 128 (the white
+// flash), G on 131 and 133, E7 (the dominant) on 136 with a snare roll up to a breath, and the
+// resolution on A minor at 141, which dies away before the show ends (eighth 144).
 void composePartThree() {
-    crash(128, 0.35, 2.0);
-    kick(128, 0.9);
-    stab(128, chordFmaj7, 0.45, 3.0);
-    pad(128, 3, chordFmaj7, 0.25, 0.05);
-    bass(128, 3, 41, 0.45);
-    tom(131, 0.55, 110.0, 0.4);
-    stab(131, chordG, 0.40, 4.0);
-    pad(131, 5, chordG, 0.25, 0.05);
+    kick(128, 1.0);
+    crash(128, 0.35, 1.2);
+    stab(128, chordFmaj7, 0.5, 3.0);
+    pad(128, 2.5, chordFmaj7, 0.22, 0.05);
+    bass(128, 2.5, 41, 0.45);
+    kick(131, 0.9);
+    stab(131, chordG, 0.42, 4.0);
+    pad(131, 2, chordG, 0.22, 0.05);
     bass(131, 2, 43, 0.45);
-    tom(133, 0.6, 90.0, -0.4);
-    stab(133, chordG, 0.40, 4.0);
+    snare(133, 0.7, 0.2);
+    stab(133, chordG, 0.42, 4.0);
+    pad(133, 3, chordG, 0.22, 0.05);
     bass(133, 3, 47, 0.40);
-    kick(136, 0.85);
+    kick(136, 0.95);
     snare(136, 0.6, 0.0);
+    crash(136, 0.25, 0.9);
     stab(136, chordE7, 0.45, 3.0);
-    pad(136, 5, chordE7, 0.28, 0.05);
-    bass(136, 5, 40, 0.45);
-    const Note melody[] = {{128, 3, 72}, {131, 2, 74}, {133, 3, 71}, {136, 5, 68}};
+    pad(136, 4.5, chordE7, 0.26, 0.05);
+    bass(136, 4.5, 40, 0.45);
+    for (int eighth = 129; eighth < 140; ++eighth) {
+        if (eighth != 131 && eighth != 133 && eighth != 136) {
+            hat(eighth, eighth % 2 == 0 ? 0.20 : 0.28, 0.85, false);
+        }
+        shaker(eighth + 0.5, 0.22, -0.85);
+    }
+    for (int step = 0; step < 7; ++step) {
+        snare(137.5 + step * 0.5, 0.10 + 0.05 * step, step % 2 == 0 ? -0.4 : 0.4);
+    }
+    const Note melody[] = {{128, 3, 72}, {131, 2, 74}, {133, 3, 71}, {136, 4, 68}};
     for (const Note& note : melody) {
         lead(note.eighth, note.eighths, note.midiNote, 0.20, -0.3);
     }
-    // The resolution, left to ring out to the end of the piece.
+    breath(140.6, 141);
+    // The resolution: one last hit whose chord rings briefly and is faded out by the master.
     kick(141, 1.0);
-    crash(141, 0.4, 3.0);
-    stab(141, chordAm, 0.5, 2.0);
-    pad(141, 10, chordAm, 0.32, 0.05);
-    bass(141, 8, 33, 0.45);
-    bell(141, 69, 0.28, -0.3, 2.6);
-    bell(141, 76, 0.18, 0.5, 2.4);
+    crash(141, 0.3, 0.6);
+    stab(141, chordAm, 0.6, 5.0);
+    pad(141, 2, chordAm, 0.26, 0.01);
+    bass(141, 2, 33, 0.45);
+    bell(141, 69, 0.26, -0.3, 0.8);
+    bell(141, 76, 0.18, 0.5, 0.7);
+    bell(141, 81, 0.12, -0.6, 0.6);
 }
 
-// Fades the last second to silence, softly limits the peaks and scales the loudest sample to
-// just under full scale.
+// Fades the end of the piece (from just after the last hit) to silence well before the show ends,
+// applies the breaths, softly limits the peaks, takes out any DC (the kick's first swing and the
+// saturation leave some) and scales the loudest sample to a decibel under full scale.
 std::vector<int16_t> master() {
     const size_t total = mix.left.size();
-    const size_t fadeStart = total - sampleRate;
+    const double lastHit = eighthTime(finalEighth);
     double peak = 0;
     for (size_t i = 0; i < total; ++i) {
-        const double fade =
-            i < fadeStart ? 1.0 : 1.0 - static_cast<double>(i - fadeStart) / sampleRate;
-        mix.left[i] = std::tanh(0.8 * mix.left[i] * fade);
-        mix.right[i] = std::tanh(0.8 * mix.right[i] * fade);
+        const double seconds = static_cast<double>(i) / sampleRate;
+        const double gain = breathGain(seconds) * endingGain(seconds - lastHit);
+        mix.left[i] = std::tanh(0.8 * mix.left[i] * gain);
+        mix.right[i] = std::tanh(0.8 * mix.right[i] * gain);
+    }
+    blockDc(mix.left);
+    blockDc(mix.right);
+    for (size_t i = 0; i < total; ++i) {
         peak = std::max(peak, std::max(std::fabs(mix.left[i]), std::fabs(mix.right[i])));
     }
-    const double scale = peak > 0 ? 0.94 * 32767.0 / peak : 0.0;
+    const double scale = peak > 0 ? 0.89 * 32767.0 / peak : 0.0;
     std::vector<int16_t> samples(total * 2);
     for (size_t i = 0; i < total; ++i) {
         samples[2 * i] = static_cast<int16_t>(std::lround(mix.left[i] * scale));

@@ -1,0 +1,21 @@
+// The OpenGL 1.1 subset the show draws with, over WebGL: matrix stacks, immediate mode
+// (triangles, quads, strips, fans), colour, texture coordinates, sphere-map texture generation
+// and modulated 2-D texturing under the program's own texture numbers. WebGL has none of these
+// itself; platform/web/fixed_function.cpp defines the OpenGL functions of <GL/gl.h> that the
+// show calls, so the show's code stays as it is on every target.
+#pragma once
+
+#include "platform/win32.h"
+
+// Compiles the program and sets the state OpenGL 1.1 starts with; call once the WebGL context
+// is current. False when the shaders do not build.
+bool startFixedFunction();
+
+// While on, frames are composed but nothing reaches WebGL but texture uploads: the frames that
+// show time runs through on its way to a held moment are never shown, and rasterising them on
+// a CPU renderer would cost most of the wait.
+void discardDrawing(bool discard);
+
+// The multitexture entry points wglGetProcAddress hands out (glActiveTextureARB,
+// glMultiTexCoord*ARB); null for every other name.
+PROC fixedFunctionEntryPoint(const char* name);

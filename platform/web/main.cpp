@@ -1,0 +1,35 @@
+// The browser's entry point: reads the page's options, as the program reads its command line on
+// Linux, and runs the show's WinMain. The page has fetched the two data files into the working
+// folder before this runs.
+#include <cmath>
+
+#include "platform/web/page.h"
+#include "platform/web/web_display.h"
+#include "platform/win32.h"
+
+namespace {
+
+const char startQuestion[] = "Masz monitor?";
+constexpr double tickSeconds = 0.02;
+
+}  // namespace
+
+int main() {
+    int startAnswer = 0;
+    double atSeconds = -1.0;
+    char atText[64] = {};
+    if (!page_read_options(&startAnswer, &atSeconds, atText, sizeof atText)) {
+        page_end(2);
+        return 2;
+    }
+    if (startAnswer != 0) {
+        answerMessageBoxInAdvance(startQuestion, startAnswer);
+    }
+    if (atSeconds >= 0.0) {
+        runOnShowTime(std::llround(atSeconds / tickSeconds), atText);
+    }
+    char commandLine[] = "";
+    const int exitCode = WinMain(GetModuleHandleA(nullptr), nullptr, commandLine, SW_SHOW);
+    page_end(exitCode);
+    return exitCode;
+}

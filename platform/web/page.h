@@ -1,0 +1,65 @@
+// What the page (platform/web/page.js, the HTML around the canvas) does for the web platform:
+// the question overlay, the canvas and its fullscreen, input, the frame and idle yields, the
+// timer, and Web Audio. The functions marked "yields" return to the browser and come back later
+// (emscripten's Asyncify); the program's stack is kept meanwhile.
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+
+// The page's options: ?window / ?fullscreen answer the start question in advance (IDNO, IDYES,
+// or 0), ?at=SECONDS holds the show at that moment of show time (negative: not given; its text
+// goes to atText). False, after telling the page, when an option is malformed.
+bool page_read_options(int* startAnswer, double* atSeconds, char* atText, int atTextSize);
+
+// Shows a message box as an overlay and returns the answer (IDYES, IDNO or IDOK). Yields.
+int page_ask(const char* text, const char* caption, unsigned type);
+
+// Fullscreen on the canvas's frame (true) or back (false). True when the page is fullscreen
+// afterwards, or back. Yields while the browser decides.
+bool page_set_fullscreen(bool fullscreen);
+
+void page_show_cursor(bool show);
+
+// Shows the canvas at width x height pixels under the title; hides it again.
+void page_show_canvas(const char* title, int width, int height);
+void page_hide_canvas();
+
+// Takes the oldest input event as a window message; false when there is none.
+bool page_next_event(unsigned* message, uint32_t* wParam, uint32_t* lParam);
+
+// Returns once the browser has shown what was drawn: at its next animation frame. Yields.
+void page_wait_frame();
+// Returns after `milliseconds` (0: as soon as the browser has run what is waiting). Yields.
+void page_idle(int milliseconds);
+// True while the page is not visible (a background tab, a minimised window).
+bool page_hidden();
+
+// Calls webTimerFire(timerIndex) every periodMs milliseconds on absolute deadlines: a late call
+// is followed by the ones that fell due meanwhile, so the average rate never drifts.
+void page_start_timer(int timerIndex, int periodMs);
+
+// Decodes MPEG audio with the browser's decoder into 16-bit stereo at 44.1 kHz. Returns the
+// samples (malloc'ed, interleaved) and their frame count, or null after one line on the console.
+// Yields.
+int16_t* page_decode_music(const uint8_t* bytes, uint32_t size, uint32_t* frameCount);
+// Inflates a zlib stream with the browser's decoder into at most `capacity` bytes at `output`;
+// *produced counts what was written. Z_OK, Z_BUF_ERROR when the output would not fit, or
+// Z_DATA_ERROR. Yields.
+int page_inflate(const uint8_t* input, uint32_t size, uint8_t* output, uint32_t capacity,
+                 uint32_t* produced);
+
+// Plays the last decoded music once from its start on the page's audio output.
+void page_play_music();
+// Seconds of the music being heard now: from the audio clock since playback began, less the
+// output's latency; never below 0 or past the end.
+double page_music_seconds_heard();
+
+// The show is held at ?at=: the title says so.
+void page_announce_hold(const char* atText);
+// Tells the page the frame just drawn is shown (for tests and benchmarks).
+void page_frame_shown();
+// The program has ended with this exit code: the music and the timer stop.
+void page_end(int exitCode);
+}

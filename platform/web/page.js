@@ -1,0 +1,306 @@
+// The page side of the web platform (platform/web/page.h): an emscripten JavaScript library.
+// Functions that return to the browser before they answer use Asyncify.handleSleep.
+
+mergeInto(LibraryManager.library, {
+  $davirizePage__postset: 'davirizePage.start();',
+  $davirizePage: {
+    events: [],
+    audio: null,
+    music: null,
+    musicSource: null,
+    musicStart: 0,
+    timers: [],
+    ended: false,
+
+    start: function() {
+      const page = davirizePage;
+      // Windows virtual-key codes are the browser's legacy key codes for every key the show reads.
+      const WM_KEYDOWN = 0x100, WM_KEYUP = 0x101, WM_ACTIVATE = 0x6, WM_CLOSE = 0x10;
+      window.addEventListener('keydown', (event) => {
+        if (page.overlayOpen) return;
+        page.events.push([WM_KEYDOWN, event.keyCode & 0xFF, 0]);
+        if (event.keyCode === 27) event.preventDefault();
+      });
+      window.addEventListener('keyup', (event) => {
+        if (page.overlayOpen) return;
+        page.events.push([WM_KEYUP, event.keyCode & 0xFF, 0]);
+      });
+      // A hidden page is a minimised window: the high word of wParam says so.
+      document.addEventListener('visibilitychange', () => {
+        page.events.push([WM_ACTIVATE, document.hidden ? 0x10000 : 1, 0]);
+      });
+      window.addEventListener('pagehide', () => page.events.push([WM_CLOSE, 0, 0]));
+    },
+
+    // The page's audio output, made or resumed from a click, which browsers accept as the
+    // permission to play sound.
+    allowSound: function() {
+      const page = davirizePage;
+      if (!page.audio) {
+        page.audio = new AudioContext({latencyHint: 'interactive'});
+      }
+      if (page.audio.state === 'suspended') page.audio.resume();
+    },
+
+    // A click anywhere starts the sound of a page that was answered in advance.
+    offerSound: function() {
+      const page = davirizePage;
+      if (page.audio && page.audio.state === 'running') return;
+      const button = document.getElementById('sound');
+      if (!button) return;
+      button.hidden = false;
+      const allow = () => {
+        page.allowSound();
+        button.hidden = true;
+        window.removeEventListener('click', allow, true);
+      };
+      window.addEventListener('click', allow, true);
+    },
+  },
+
+  page_read_options__deps: ['$davirizePage'],
+  page_read_options: function(startAnswerPtr, atSecondsPtr, atTextPtr, atTextSize) {
+    const options = new URLSearchParams(location.search);
+    const IDYES = 6, IDNO = 7;
+    let answer = 0;
+    if (options.has('window')) answer = IDNO;
+    if (options.has('fullscreen')) answer = IDYES;
+    {{{ makeSetValue('startAnswerPtr', 0, 'answer', 'i32') }}};
+    let at = -1;
+    if (options.has('at')) {
+      const text = options.get('at');
+      at = /^[0-9]+(\.[0-9]+)?$/.test(text) ? Number(text) : NaN;
+      if (!isFinite(at)) {
+        const message = document.getElementById('message');
+        message.textContent = 'davirize: ?at= needs a number of seconds, like ?at=12.5';
+        message.hidden = false;
+        console.error('davirize: ?at= needs a number of seconds, not "' + text + '"');
+        return 0;
+      }
+      stringToUTF8(text, atTextPtr, atTextSize);
+    }
+    {{{ makeSetValue('atSecondsPtr', 0, 'at', 'double') }}};
+    if (at >= 0) {
+      window.davirizeShowTime = true;
+    }
+    return 1;
+  },
+
+  page_ask__deps: ['$davirizePage'],
+  page_ask: function(text, caption, type) {
+    return Asyncify.handleSleep((wakeUp) => {
+      const page = davirizePage;
+      const IDOK = 1, IDYES = 6, IDNO = 7, MB_YESNO = 4;
+      const box = document.getElementById('question');
+      document.getElementById('question-caption').textContent = UTF8ToString(caption);
+      document.getElementById('question-text').textContent = UTF8ToString(text);
+      const buttons = document.getElementById('question-buttons');
+      buttons.textContent = '';
+      const answers = (type & 0xF) === MB_YESNO ? [['Yes', IDYES], ['No', IDNO]] : [['OK', IDOK]];
+      for (let k = 0; k < answers.length; k++) {
+        const label = answers[k][0], answer = answers[k][1];
+        const button = document.createElement('button');
+        button.textContent = label;
+        button.dataset.answer = label.toLowerCase();
+        button.addEventListener('click', () => {
+          box.hidden = true;
+          page.overlayOpen = false;
+          page.allowSound();
+          // Still inside the click: a fullscreen request that follows is allowed.
+          wakeUp(answer);
+        });
+        buttons.appendChild(button);
+      }
+      page.overlayOpen = true;
+      box.hidden = false;
+      buttons.firstChild.focus();
+    });
+  },
+
+  page_set_fullscreen__deps: ['$davirizePage'],
+  page_set_fullscreen: function(fullscreen) {
+    return Asyncify.handleSleep((wakeUp) => {
+      if (!fullscreen) {
+        if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+        wakeUp(1);
+        return;
+      }
+      const frame = document.getElementById('screen');
+      if (!frame.requestFullscreen) {
+        wakeUp(0);
+        return;
+      }
+      frame.requestFullscreen({navigationUI: 'hide'}).then(() => wakeUp(1), () => wakeUp(0));
+    });
+  },
+
+  page_show_cursor: function(show) {
+    document.getElementById('canvas').style.cursor = show ? '' : 'none';
+  },
+
+  page_show_canvas: function(title, width, height) {
+    const canvas = document.getElementById('canvas');
+    canvas.width = width;
+    canvas.height = height;
+    document.title = UTF8ToString(title);
+    document.getElementById('screen').hidden = false;
+  },
+
+  page_hide_canvas: function() {
+    document.getElementById('screen').hidden = true;
+  },
+
+  page_next_event__deps: ['$davirizePage'],
+  page_next_event: function(messagePtr, wParamPtr, lParamPtr) {
+    const event = davirizePage.events.shift();
+    if (!event) return 0;
+    {{{ makeSetValue('messagePtr', 0, 'event[0]', 'i32') }}};
+    {{{ makeSetValue('wParamPtr', 0, 'event[1]', 'i32') }}};
+    {{{ makeSetValue('lParamPtr', 0, 'event[2]', 'i32') }}};
+    return 1;
+  },
+
+  page_wait_frame: function() {
+    return Asyncify.handleSleep((wakeUp) => requestAnimationFrame(() => wakeUp()));
+  },
+
+  page_idle: function(milliseconds) {
+    return Asyncify.handleSleep((wakeUp) => {
+      if (milliseconds > 0) {
+        setTimeout(wakeUp, milliseconds);
+        return;
+      }
+      // Passes that yield at once (show time before the held moment), counted for bench/web/.
+      const passes = Module['davirizeQuickPasses'] || (Module['davirizeQuickPasses'] = {count: 0});
+      if (passes.count === 0) passes.first = performance.now();
+      passes.last = performance.now();
+      passes.count += 1;
+      // A message to ourselves runs after what waits, without the clamp nested timeouts get.
+      const channel = new MessageChannel();
+      channel.port1.onmessage = () => wakeUp();
+      channel.port2.postMessage(0);
+    });
+  },
+
+  page_hidden: function() {
+    return document.hidden ? 1 : 0;
+  },
+
+  page_start_timer__deps: ['$davirizePage'],
+  page_start_timer: function(timerIndex, periodMs) {
+    const page = davirizePage;
+    const start = performance.now();
+    let due = 1;
+    const fire = () => {
+      if (page.ended) return;
+      const now = performance.now();
+      while (!page.ended && start + due * periodMs <= now) {
+        Module['_webTimerFire'](timerIndex);
+        due += 1;
+      }
+      page.timers[timerIndex] = setTimeout(fire, Math.max(0, start + due * periodMs - performance.now()));
+    };
+    page.timers[timerIndex] = setTimeout(fire, periodMs);
+  },
+
+  page_decode_music__deps: ['$davirizePage', 'malloc'],
+  page_decode_music: function(bytesPtr, size, frameCountPtr) {
+    return Asyncify.handleSleep((wakeUp) => {
+      const page = davirizePage;
+      const bytes = HEAPU8.slice(bytesPtr, bytesPtr + size).buffer;
+      const rate = 44100;
+      // Decoded at the music's own rate whatever rate the output runs at.
+      new OfflineAudioContext(2, 1, rate).decodeAudioData(bytes).then((decoded) => {
+        page.music = decoded;
+        const frames = decoded.length;
+        const left = decoded.getChannelData(0);
+        const right = decoded.numberOfChannels > 1 ? decoded.getChannelData(1) : left;
+        const samples = _malloc(frames * 4);
+        if (!samples) {
+          console.error('muzak.mp3: cannot play the music: out of memory');
+          wakeUp(0);
+          return;
+        }
+        const out = HEAP16.subarray(samples >> 1, (samples >> 1) + frames * 2);
+        const toShort = (x) => Math.max(-32768, Math.min(32767, Math.round(x * 32768)));
+        for (let frame = 0; frame < frames; frame++) {
+          out[2 * frame] = toShort(left[frame]);
+          out[2 * frame + 1] = toShort(right[frame]);
+        }
+        {{{ makeSetValue('frameCountPtr', 0, 'frames', 'i32') }}};
+        wakeUp(samples);
+      }, (error) => {
+        console.error('muzak.mp3: cannot play the music: ' + error);
+        wakeUp(0);
+      });
+    });
+  },
+
+  page_inflate: function(input, size, output, capacity, producedPtr) {
+    return Asyncify.handleSleep((wakeUp) => {
+      const Z_OK = 0, Z_DATA_ERROR = -3, Z_BUF_ERROR = -5;
+      const stream = new Blob([HEAPU8.slice(input, input + size)]).stream()
+          .pipeThrough(new DecompressionStream('deflate'));
+      new Response(stream).arrayBuffer().then((inflated) => {
+        const bytes = new Uint8Array(inflated);
+        const fits = bytes.length <= capacity;
+        const written = fits ? bytes.length : capacity;
+        HEAPU8.set(bytes.subarray(0, written), output);
+        {{{ makeSetValue('producedPtr', 0, 'written', 'i32') }}};
+        wakeUp(fits ? Z_OK : Z_BUF_ERROR);
+      }, () => {
+        {{{ makeSetValue('producedPtr', 0, '0', 'i32') }}};
+        wakeUp(Z_DATA_ERROR);
+      });
+    });
+  },
+
+  page_play_music__deps: ['$davirizePage'],
+  page_play_music: function() {
+    const page = davirizePage;
+    if (!page.music) return;
+    if (!page.audio) page.audio = new AudioContext({latencyHint: 'interactive'});
+    const source = page.audio.createBufferSource();
+    source.buffer = page.music;
+    source.connect(page.audio.destination);
+    // Scheduled a little ahead, so the start is exactly where the clock says it is.
+    page.musicStart = page.audio.currentTime + 0.05;
+    source.start(page.musicStart);
+    page.musicSource = source;
+    if (page.audio.state !== 'running') page.offerSound();
+  },
+
+  page_music_seconds_heard__deps: ['$davirizePage'],
+  page_music_seconds_heard: function() {
+    const page = davirizePage;
+    if (!page.musicSource) return 0;
+    const latency = (page.audio.outputLatency || 0);
+    const seconds = page.audio.currentTime - page.musicStart - latency;
+    return Math.max(0, Math.min(seconds, page.music.duration));
+  },
+
+  page_announce_hold: function(atText) {
+    document.title = 'davirize at ' + UTF8ToString(atText);
+  },
+
+  page_frame_shown: function() {
+    const frames = Module['davirizeFrames'] || (Module['davirizeFrames'] = []);
+    frames.push(performance.now());
+    if (frames.length > 4000) frames.splice(0, 2000);
+    Module['davirizeFramesShown'] = (Module['davirizeFramesShown'] || 0) + 1;
+  },
+
+  page_end__deps: ['$davirizePage'],
+  page_end: function(exitCode) {
+    const page = davirizePage;
+    page.ended = true;
+    for (const timer of page.timers) clearTimeout(timer);
+    if (page.musicSource) {
+      try { page.musicSource.stop(); } catch (e) {}
+    }
+    if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+    document.getElementById('screen').hidden = true;
+    document.getElementById('ended').hidden = false;
+    Module['davirizeExitCode'] = exitCode;
+  },
+});

@@ -1,0 +1,111 @@
+// Implements timeSetEvent of platform/win32.h in the browser, and show time for ?at=. A page has
+// no second thread without special headers, so the periodic callback runs on the page's main
+// thread, from a page timer with absolute deadlines, between frames; calls never overlap, since
+// the page runs one thing at a time. Under show time the frames drive the ticks instead: each
+// frame advances one 20 ms tick, as in a recording.
+#include <emscripten/emscripten.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/web/page.h"
+#include "platform/web/web_display.h"
+
+namespace {
+
+constexpr int64_t nanosecondsPerMillisecond = 1000000;
+constexpr int64_t frameNanoseconds = 20 * nanosecondsPerMillisecond;
+
+struct PageTimer {
+    LPTIMECALLBACK callback;
+    DWORD_PTR user;
+    UINT id;
+    int64_t period;
+    bool periodic;
+    int64_t nextDue;  // show time only
+    bool done;
+};
+
+std::vector<PageTimer> timers;
+UINT lastTimerId = 0;
+
+bool showTimeOn = false;
+int64_t showTime = 0;
+int64_t holdAt = 0;
+std::string holdText;
+bool announced = false;
+
+void runDueTimers() {
+    for (size_t k = 0; k < timers.size(); ++k) {
+        while (!timers[k].done && timers[k].nextDue <= showTime) {
+            PageTimer& timer = timers[k];
+            timer.nextDue += timer.period;
+            timer.done = !timer.periodic;
+            timer.callback(timer.id, 0, timer.user, 0, 0);
+        }
+    }
+}
+
+}  // namespace
+
+// The page's timer calls this every period on the wall clock (page_start_timer).
+extern "C" EMSCRIPTEN_KEEPALIVE void webTimerFire(int index) {
+    if (index < 0 || static_cast<size_t>(index) >= timers.size()) {
+        return;
+    }
+    PageTimer& timer = timers[index];
+    timer.callback(timer.id, 0, timer.user, 0, 0);
+}
+
+MMRESULT WINAPI timeSetEvent(UINT delay, UINT resolution, LPTIMECALLBACK callback, DWORD_PTR user,
+                             UINT flags) {
+    // The multimedia timer's accepted delays; the page runs only periodic timers on its clock.
+    if (callback == nullptr || delay < 1 || delay > 1000000) {
+        return 0;
+    }
+    const bool periodic = (flags & TIME_PERIODIC) != 0;
+    if (!showTimeOn && !periodic) {
+        return 0;
+    }
+    const int64_t period = int64_t{delay} * nanosecondsPerMillisecond;
+    timers.push_back(
+        PageTimer{callback, user, ++lastTimerId, period, periodic, showTime + period, false});
+    if (!showTimeOn) {
+        page_start_timer(static_cast<int>(timers.size() - 1), static_cast<int>(delay));
+    }
+    return lastTimerId;
+}
+
+void runOnShowTime(int64_t holdTick, const char* atText) {
+    showTimeOn = true;
+    holdAt = holdTick * frameNanoseconds;
+    holdText = atText;
+}
+
+bool onShowTime() {
+    return showTimeOn;
+}
+
+int64_t showTimeNow() {
+    return showTime;
+}
+
+bool advanceShowTimeOneFrame() {
+    if (showTime >= holdAt) {
+        return false;
+    }
+    showTime += frameNanoseconds;
+    runDueTimers();
+    return true;
+}
+
+bool showTimeHolds() {
+    return showTime >= holdAt;
+}
+
+void holdAnnounced() {
+    if (!announced) {
+        announced = true;
+        page_announce_hold(holdText.c_str());
+    }
+}

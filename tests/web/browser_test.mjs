@@ -1,0 +1,254 @@
+// The browser stage's checks, against the page folder served at the address given: the start
+// question, golden frames under ?window&at=, the music's real time, the end and Escape. Prints
+// "ok: <check>" per passed check and exits non-zero at the first failure.
+//
+//   node browser_test.mjs http://127.0.0.1:PORT/ GOLDEN_DIR GOLDEN_TEST_SOURCE PROFILE_DIR
+import fs from 'node:fs';
+import path from 'node:path';
+import {launchChromium, openPage, sleep} from './chromium.mjs';
+
+const [baseUrl, goldenDir, goldenSource, profileDir] = process.argv.slice(2);
+if (!profileDir) {
+  console.error('usage: browser_test.mjs URL GOLDEN_DIR GOLDEN_TEST_SOURCE PROFILE_DIR');
+  process.exit(2);
+}
+
+// The schedule's positions, in seconds of 16-bit stereo at 44.1 kHz.
+const bytesPerSecond = 176400;
+const partTwoStartSeconds = 0x001F82DC / bytesPerSecond;
+const showEndSeconds = 0x00470000 / bytesPerSecond;
+// The tick samples the position every 20 ms; the page's timer runs between frames.
+const partTwoSwitchAllowance = 0.060;
+
+// Golden frames: the tolerance of tests/golden/golden_test.cpp (a pixel differs when a channel is
+// more than 10 away; at most 0.3 % may differ), with one widening for the browser's rasteriser.
+// The far end of the tunnel shows its 512 x 512 wall texture minified many times over without
+// mipmaps, so each pixel there is one texel picked by the sampler; SwiftShader and llvmpipe pick
+// a neighbouring texel of a high-contrast streak often enough to make 2 to 4 % of the pixels of
+// parts one and two differ. A pixel of the page's frame therefore also passes when it is within
+// the tolerance of the golden pixel at its place or of one of that pixel's eight neighbours: a
+// texel or edge one pixel off passes. Measured on these machines, 0.9 to 1.4 % of the pixels of
+// the tunnel frames still differ from their whole neighbourhood (all of them in the far end of
+// the tunnel); with the neighbourhood rule up to 2 % may, which still fails any missing or
+// misplaced slide, star burst, level quad or fade.
+const channelTolerance = 10;
+const differingShareAllowed = 0.003;
+const neighbourhoodShareAllowed = 0.02;
+
+let failed = false;
+function ok(what) {
+  console.log('ok: ' + what);
+}
+function fail(what) {
+  console.log('FAILED: ' + what);
+  failed = true;
+}
+function check(condition, what, detail) {
+  if (condition) ok(what);
+  else fail(what + (detail ? ' (' + detail + ')' : ''));
+}
+
+// The moments of the golden frames, read from the golden test itself so both use one table.
+function goldenMoments() {
+  const source = fs.readFileSync(goldenSource, 'utf8');
+  const row = /\{"(\w+)",\s*(\d+),\s*(\d+),\s*([\d.]+)f,\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+)\}/g;
+  const moments = [];
+  for (let match; (match = row.exec(source));) {
+    moments.push({name: match[1], part: +match[2], slide: +match[3], animTime: +match[4],
+                  left: +match[5], right: +match[6], fade: +match[7], starUpdates: +match[8]});
+  }
+  if (moments.length === 0) throw new Error('no golden moments found in ' + goldenSource);
+  return moments;
+}
+
+async function problemsCheck(problems, what) {
+  check(problems.length === 0, what + ': no console errors', problems.join('; '));
+  problems.length = 0;
+}
+
+// Compares two PNG images (data URLs) in the browser, pixel by pixel on R, G and B.
+async function compareImages(comparePage, actualPng, goldenPng) {
+  return comparePage.evaluate(async (actual, golden, tolerance) => {
+    const pixels = async (url) => {
+      const image = new Image();
+      image.src = url;
+      await image.decode();
+      const canvas = new OffscreenCanvas(image.width, image.height);
+      const context = canvas.getContext('2d');
+      context.drawImage(image, 0, 0);
+      return context.getImageData(0, 0, image.width, image.height);
+    };
+    const a = await pixels(actual);
+    const g = await pixels(golden);
+    if (a.width !== g.width || a.height !== g.height) {
+      return {sizeMismatch: `${a.width}x${a.height} against ${g.width}x${g.height}`};
+    }
+    const width = a.width, height = a.height;
+    const distance = (k, j) => Math.max(Math.abs(a.data[k] - g.data[j]),
+                                        Math.abs(a.data[k + 1] - g.data[j + 1]),
+                                        Math.abs(a.data[k + 2] - g.data[j + 2]));
+    let differing = 0, differingFromNeighbourhood = 0, worst = 0;
+    for (let y = 0; y < height; y++) {
+      for (let x = 0; x < width; x++) {
+        const k = 4 * (y * width + x);
+        const own = distance(k, k);
+        worst = Math.max(worst, own);
+        if (own <= tolerance) continue;
+        differing++;
+        let nearest = own;
+        for (let dy = -1; dy <= 1; dy++) {
+          for (let dx = -1; dx <= 1; dx++) {
+            const nx = x + dx, ny = y + dy;
+            if (nx < 0 || ny < 0 || nx >= width || ny >= height) continue;
+            nearest = Math.min(nearest, distance(k, 4 * (ny * width + nx)));
+          }
+        }
+        if (nearest > tolerance) differingFromNeighbourhood++;
+      }
+    }
+    return {differing, worst, share: differing / (width * height),
+            neighbourhoodShare: differingFromNeighbourhood / (width * height)};
+  }, actualPng, goldenPng, channelTolerance);
+}
+
+async function waitForFrames(page, count) {
+  const start = await page.evaluate(() => Module.davirizeFramesShown || 0);
+  await page.waitForFunction((target) => (Module.davirizeFramesShown || 0) >= target,
+                             {timeout: 30000}, start + count);
+}
+
+async function goldenFrames(browser, problems, outputDir) {
+  const moments = goldenMoments();
+  const comparePage = await browser.newPage();
+  // One held page per part: ?at= brings the show there on show time, then each golden moment of
+  // that part is set as the golden test sets it and drawn by the page.
+  const holds = [{part: 1, at: '3.3', label: 'part one with stars'},
+                 {part: 2, at: '14', label: 'part two'},
+                 {part: 3, at: '24', label: 'part three'}];
+  for (const hold of holds) {
+    const page = await openPage(browser, problems);
+    await page.goto(baseUrl + '?window&at=' + hold.at);
+    await page.waitForFunction((title) => document.title === title, {timeout: 180000},
+                               'davirize at ' + hold.at);
+    const part = await page.evaluate(() => Module._davirizeCurrentPart());
+    check(part === hold.part, `?window&at=${hold.at} holds the show in ${hold.label}`,
+          'part ' + part);
+    const canvas = await page.$('#canvas');
+    for (const moment of moments.filter((m) => m.part === hold.part)) {
+      await page.evaluate((m) => Module._davirizeShowMoment(m.part, m.slide, m.animTime, m.left,
+                                                            m.right, m.fade, m.starUpdates),
+                          moment);
+      await waitForFrames(page, 2);
+      const shot = await canvas.screenshot({type: 'png'});
+      const golden = fs.readFileSync(path.join(goldenDir, moment.name + '.png'));
+      const result = await compareImages(comparePage, 'data:image/png;base64,' + shot.toString('base64'),
+                                         'data:image/png;base64,' + golden.toString('base64'));
+      const shotPath = path.join(outputDir, moment.name + '-web.png');
+      fs.writeFileSync(shotPath, shot);
+      const detail = result.sizeMismatch ||
+          `${result.differing} pixels (${(result.share * 100).toFixed(3)} %) differ by more than ` +
+          `${channelTolerance}, worst ${result.worst}; ` +
+          `${(result.neighbourhoodShare * 100).toFixed(3)} % differ from their whole 3 x 3 ` +
+          `neighbourhood of the golden`;
+      console.log(`  ${moment.name}: ${detail}`);
+      const matches = !result.sizeMismatch && (result.share <= differingShareAllowed ||
+                                               result.neighbourhoodShare <= neighbourhoodShareAllowed);
+      check(matches,
+            `golden frame ${moment.name} in the browser`, detail + '; the page drew ' + shotPath);
+    }
+    await page.close();
+    await problemsCheck(problems, `?window&at=${hold.at}`);
+  }
+  await comparePage.close();
+}
+
+async function realTime(browser, problems) {
+  const page = await openPage(browser, problems);
+  await page.goto(baseUrl);
+  await page.waitForSelector('#question:not([hidden])', {timeout: 60000});
+  const question = await page.$eval('#question-text', (element) => element.textContent);
+  check(question === 'Masz monitor?', 'the page asks "Masz monitor?"', question);
+  check(await page.$('#screen[hidden]') !== null, 'nothing is drawn before the answer');
+
+  // Samples what the tick leaves, as often as the page lets a timer run.
+  await page.evaluate(() => {
+    window.watch = {levelInPartOne: 0, switchHeardAt: null, framesAtStart: 0};
+    window.watchTimer = setInterval(() => {
+      if (typeof Module._davirizeCurrentPart !== 'function') return;
+      const part = Module._davirizeCurrentPart();
+      if (part === 1 && Module._davirizeMusicSeconds() > 0.5) {
+        window.watch.levelInPartOne = Math.max(window.watch.levelInPartOne, Module._davirizeLevelWord());
+      }
+      if (part >= 2 && window.watch.switchHeardAt === null) {
+        window.watch.switchHeardAt = Module._davirizeMusicSeconds();
+      }
+    }, 1);
+  });
+  await page.click('#question-buttons button[data-answer="no"]');
+  await page.waitForFunction(() => (Module.davirizeFramesShown || 0) >= 3, {timeout: 60000});
+  ok('answering No starts the show in a 640 x 480 canvas');
+  const size = await page.$eval('#canvas', (c) => [c.width, c.height, c.clientWidth, c.clientHeight]);
+  check(size.join() === '640,480,640,480', 'the window is a 640 x 480 canvas', size.join());
+
+  await page.waitForFunction(() => Module.davirizeExitCode !== undefined,
+                             {timeout: (showEndSeconds + 60) * 1000, polling: 200});
+  const watch = await page.evaluate(() => window.watch);
+  const exitCode = await page.evaluate(() => Module.davirizeExitCode);
+  check(watch.levelInPartOne > 0, 'the music plays: the level is non-zero in part one',
+        'level word ' + watch.levelInPartOne);
+  const lag = watch.switchHeardAt === null ? null : watch.switchHeardAt - partTwoStartSeconds;
+  check(lag !== null && lag >= 0 && lag <= partTwoSwitchAllowance,
+        'part two begins within 60 ms of its music position',
+        lag === null ? 'never switched' : `${(lag * 1000).toFixed(1)} ms after`);
+  if (lag !== null) console.log(`  part-two switch: ${(lag * 1000).toFixed(1)} ms after its position`);
+  const ended = await page.evaluate(() => Module._davirizeQuitRequested());
+  check(exitCode === 0 && ended === 1, 'the show ends by itself with exit code 0',
+        'exit code ' + exitCode);
+  await page.close();
+  await problemsCheck(problems, 'the whole show in real time');
+}
+
+// Yes: the browser's fullscreen, the 4:3 picture as large as the screen allows between black
+// bars; then Escape.
+async function fullscreenAndEscape(browser, problems) {
+  const page = await openPage(browser, problems);
+  await page.setViewport({width: 1000, height: 600});
+  await page.goto(baseUrl);
+  await page.waitForSelector('#question:not([hidden])', {timeout: 60000});
+  await page.click('#question-buttons button[data-answer="yes"]');
+  await page.waitForFunction(() => (Module.davirizeFramesShown || 0) >= 3, {timeout: 60000});
+  const shown = await page.evaluate(() => {
+    const canvas = document.getElementById('canvas');
+    const box = canvas.getBoundingClientRect();
+    return {fullscreen: document.fullscreenElement !== null, left: box.left, top: box.top,
+            width: box.width, height: box.height, pixels: [canvas.width, canvas.height]};
+  });
+  check(shown.fullscreen && shown.width === 800 && shown.height === 600 && shown.left === 100 &&
+            shown.top === 0 && shown.pixels.join() === '640,480',
+        'answering Yes shows the 640 x 480 picture fullscreen, 4:3 between black bars',
+        JSON.stringify(shown));
+  await sleep(500);
+  // A tap: the press is remembered until the loop looks, even when the release comes first.
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => Module.davirizeExitCode !== undefined, {timeout: 10000});
+  const seconds = await page.evaluate(() => Module._davirizeMusicSeconds());
+  const exitCode = await page.evaluate(() => Module.davirizeExitCode);
+  check(seconds < showEndSeconds - 5 && exitCode === 0, 'an Escape tap ends the show early, exit code 0',
+        `ended at ${seconds.toFixed(2)} s, exit code ${exitCode}`);
+  console.log(`  Escape: the show ended at ${seconds.toFixed(2)} s with exit code ${exitCode}`);
+  await page.close();
+  await problemsCheck(problems, 'fullscreen and Escape');
+}
+
+const problems = [];
+const browser = await launchChromium(profileDir);
+try {
+  await goldenFrames(browser, problems, profileDir);
+  await realTime(browser, problems);
+  await fullscreenAndEscape(browser, problems);
+} catch (error) {
+  fail('browser stage: ' + error.message);
+} finally {
+  await browser.close();
+}
+process.exit(failed ? 1 : 0);

@@ -1,0 +1,71 @@
+// What the browser stage and the web benchmarks (tests/web/, bench/web/) read and set in the
+// page from outside: the shared show state the tick writes, and the golden frames' way of
+// putting the show at a moment. Linked into the page (platform/web/CMakeLists.txt) and called
+// only from the page's script, between frames: when the show holds or between ticks.
+#include <emscripten/emscripten.h>
+
+#include "platform/bass.h"
+#include "platform/win32.h"
+#include "scenes/frame.h"
+#include "common/shared_state.h"
+#include "timeline/star_burst.h"
+#include "timeline/clocks.h"
+#include "timeline/schedule.h"
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE int davirizeCurrentPart() {
+    return currentPart;
+}
+
+EMSCRIPTEN_KEEPALIVE int davirizeSlideIndex() {
+    return slideIndex;
+}
+
+EMSCRIPTEN_KEEPALIVE unsigned davirizeLevelWord() {
+    return levelLeft | levelRight << 16;
+}
+
+// Seconds of music being heard now, as the tick would sample it.
+EMSCRIPTEN_KEEPALIVE double davirizeMusicSeconds() {
+    const QWORD position = BASS_ChannelGetPosition(musicStream);
+    return position == BASS_POSITION_ERROR ? -1.0 : position / 176400.0;
+}
+
+EMSCRIPTEN_KEEPALIVE int davirizeQuitRequested() {
+    return quitRequested;
+}
+
+// The state of one golden frame (tests/golden/golden_test.cpp sets it the same way): the held
+// show draws it from the next frame on.
+EMSCRIPTEN_KEEPALIVE void davirizeShowMoment(int part, int slide, float time, unsigned left,
+                                             unsigned right, int fade, int starUpdates) {
+    starClock = 0.0f;
+    initStars();
+    for (int update = 0; update < starUpdates; ++update) {
+        updateStars();
+    }
+    animTime = time;
+    levelLeft = left;
+    levelRight = right;
+    currentPart = part;
+    slideIndex = slide;
+    fadeLevel = fade;
+}
+
+// Draws the frame of a moment `count` times, each drawn to the end (a one-pixel read waits for
+// the renderer), and writes each frame's milliseconds to `milliseconds`: the browser's side of
+// the frame benchmark (bench/web/), the same measure as bench/frame/ takes natively.
+EMSCRIPTEN_KEEPALIVE void davirizeTimeFrames(int part, int slide, float time, unsigned left,
+                                             unsigned right, int fade, int starUpdates, int count,
+                                             double* milliseconds) {
+    davirizeShowMoment(part, slide, time, left, right, fade, starUpdates);
+    GLubyte pixel[4];
+    for (int frame = 0; frame < count; ++frame) {
+        const double start = emscripten_get_now();
+        renderFrame();
+        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        milliseconds[frame] = emscripten_get_now() - start;
+    }
+}
+}
