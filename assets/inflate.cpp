@@ -1,9 +1,9 @@
 #include "assets/inflate.h"
 
+#include <cassert>
 #include <cstdlib>
 
 #include "assets/inflate_stream.h"
-#include "assets/png_input.h"
 
 HuffmanEntry* huffmanTables[huffmanSlotCount];
 int nextTableNumber;
@@ -27,50 +27,33 @@ unsigned reverseBits(unsigned code, unsigned length) {
     return reversed;
 }
 
-// The image data's byte source: the PNG reader's readByte with its fast path copied into the
-// decoding loop; the cursor lives in a register and goes back to the reader at each boundary.
-struct PngByteSource {
-    const uint8_t* cursor;
-    const uint8_t* limit;
-
-    uint8_t next() {
-        if (cursor < limit) {
-            return *cursor++;
-        }
-        pngState.cursor = cursor;
-        int byte = readByteAtBoundary();
-        cursor = pngState.cursor;
-        limit = pngState.readLimit;
-        return uint8_t(byte);
-    }
-    void finish() { pngState.cursor = cursor; }
-};
-
-// A zlib stream in memory; zeros once it is used up, as the PNG reader gives.
+// A zlib stream in memory: one window, the whole of it.
 struct BufferByteSource {
     const uint8_t* cursor;
     const uint8_t* limit;
 
-    uint8_t next() { return cursor < limit ? *cursor++ : 0; }
-    void finish() {}
+    bool nextWindow() { return false; }
 };
 
 }  // namespace
 
 bool buildHuffmanTable(int slot, const uint8_t* lengths, int count) {
+    assert(slot >= 0 && slot < firstSecondLevelSlot && huffmanTables[slot]);
+    assert(count >= 0 && count <= deflateNumLiteralLengthSymbols);
+    assert(nextTableNumber >= firstSecondLevelSlot);
     HuffmanEntry* table = huffmanTables[slot];
-    unsigned lengthCounts[deflate::maxCodeLength + 1] = {};
+    unsigned lengthCounts[deflateMaxCodeLength + 1] = {};
     for (int symbol = 0; symbol < count; ++symbol) {
-        if (lengths[symbol] > deflate::maxCodeLength) {
+        if (lengths[symbol] > deflateMaxCodeLength) {
             return false;
         }
         ++lengthCounts[lengths[symbol]];
     }
     // Canonical codes, RFC 1951 section 3.2.2: the first code of each length.
-    unsigned nextCode[deflate::maxCodeLength + 1] = {};
+    unsigned nextCode[deflateMaxCodeLength + 1] = {};
     lengthCounts[0] = 0;
     unsigned code = 0;
-    for (int length = 1; length <= deflate::maxCodeLength; ++length) {
+    for (int length = 1; length <= deflateMaxCodeLength; ++length) {
         code = (code + lengthCounts[length - 1]) << 1;
         nextCode[length] = code;
     }
@@ -86,13 +69,13 @@ bool buildHuffmanTable(int slot, const uint8_t* lengths, int count) {
         // over-subscribed code runs out of its length; only its low bits are kept.
         unsigned reversed = reverseBits(nextCode[length]++, length);
         HuffmanEntry entry = {uint16_t(symbol), uint8_t(length)};
-        if (length <= 8) {
+        if (length <= unsigned(huffmanTableBits)) {
             for (unsigned i = reversed; i < unsigned(huffmanTableSize); i += 1u << length) {
                 table[i] = entry;
             }
             continue;
         }
-        unsigned prefix = reversed & 0xFF;
+        unsigned prefix = reversed & huffmanIndexMask;
         if (prefixMap[prefix] == -1) {
             if (nextTableNumber >= huffmanSlotCount) {
                 return false;
@@ -103,9 +86,11 @@ bool buildHuffmanTable(int slot, const uint8_t* lengths, int count) {
             }
             prefixMap[prefix] = nextTableNumber++;
         }
+        assert(prefixMap[prefix] >= firstSecondLevelSlot && prefixMap[prefix] < huffmanSlotCount);
         table[prefix] = {uint16_t(prefixMap[prefix]), secondLevelMarker};
         HuffmanEntry* secondLevel = huffmanTables[prefixMap[prefix]];
-        for (unsigned i = reversed >> 8; i < unsigned(huffmanTableSize); i += 1u << (length - 8)) {
+        for (unsigned i = reversed >> huffmanTableBits; i < unsigned(huffmanTableSize);
+             i += 1u << (length - huffmanTableBits)) {
             secondLevel[i] = entry;
         }
     }
@@ -121,17 +106,17 @@ bool buildFixedTables() {
     }
     nextTableNumber = firstSecondLevelSlot;
     // RFC 1951 section 3.2.6.
-    uint8_t lengths[deflate::numLiteralLengthSymbols];
-    for (int symbol = 0; symbol < deflate::numLiteralLengthSymbols; ++symbol) {
+    uint8_t lengths[deflateNumLiteralLengthSymbols];
+    for (int symbol = 0; symbol < deflateNumLiteralLengthSymbols; ++symbol) {
         lengths[symbol] = symbol < 144 ? 8 : symbol < 256 ? 9 : symbol < 280 ? 7 : 8;
     }
-    if (!buildHuffmanTable(fixedLiteralLengthSlot, lengths, deflate::numLiteralLengthSymbols)) {
+    if (!buildHuffmanTable(fixedLiteralLengthSlot, lengths, deflateNumLiteralLengthSymbols)) {
         return false;
     }
-    for (int symbol = 0; symbol < deflate::numDistanceSymbols; ++symbol) {
+    for (int symbol = 0; symbol < deflateNumDistanceSymbols; ++symbol) {
         lengths[symbol] = 5;
     }
-    if (!buildHuffmanTable(fixedDistanceSlot, lengths, deflate::numDistanceSymbols)) {
+    if (!buildHuffmanTable(fixedDistanceSlot, lengths, deflateNumDistanceSymbols)) {
         return false;
     }
     firstFreeTableNumber = nextTableNumber;
@@ -145,26 +130,22 @@ void releaseTables() {
     }
 }
 
-void inflateImageData(uint8_t* output, uint8_t* outputEnd) {
-    uint8_t* produced = nullptr;
-    int error = deflate::inflateStream(PngByteSource{pngState.cursor, pngState.readLimit}, output,
-                                       outputEnd, &produced);
-    if (error != 0) {
-        recordError(error);
+int inflateZlibStream(const uint8_t* input, size_t inputSize, uint8_t* output, size_t capacity,
+                      size_t* produced) {
+    *produced = 0;
+    int error = inflateErrorNoMemory;
+    if (buildFixedTables()) {
+        BufferByteSource source = {input, input + inputSize};
+        uint8_t* end = output;
+        // Every byte may be wanted: input that ends before the last block does is an error.
+        error = deflateDecoder::inflateStream(source, output, output + capacity, SIZE_MAX, &end);
+        *produced = size_t(end - output);
     }
+    releaseTables();
+    return error;
 }
 
 bool inflateBuffer(const uint8_t* input, size_t inputSize, uint8_t* output, size_t capacity,
                    size_t* produced) {
-    *produced = 0;
-    bool built = buildFixedTables();
-    int error = 0;
-    if (built) {
-        uint8_t* end = output;
-        error = deflate::inflateStream(BufferByteSource{input, input + inputSize}, output,
-                                       output + capacity, &end);
-        *produced = size_t(end - output);
-    }
-    releaseTables();
-    return built && error == 0;
+    return inflateZlibStream(input, inputSize, output, capacity, produced) == 0;
 }

@@ -1,9 +1,43 @@
-// The DEFLATE decoder: one zlib stream through 8-bit lookup tables kept in 256 numbered slots.
-// docs/decoder-tables.md describes the tables with a worked example.
+// The DEFLATE decoder: zlib streams (RFC 1950 around RFC 1951) through 8-bit lookup tables kept
+// in 256 numbered slots. It knows nothing of its callers: the decoding loop
+// (assets/inflate_stream.h) takes its bytes from a source that the caller passes in, and hands
+// the one error code that stopped it back to the caller. docs/decoder-tables.md describes the
+// tables with a worked example.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+// The format's numbers, RFC 1951 sections 3.2.5 to 3.2.7.
+constexpr int deflateMaxCodeLength = 15;
+constexpr int deflateNumLiteralLengthSymbols = 288;
+constexpr int deflateNumDistanceSymbols = 32;
+constexpr int deflateNumCodeLengthSymbols = 19;
+constexpr int deflateEndOfBlock = 256;
+constexpr int deflateFirstLengthSymbol = 257;
+constexpr int deflateNumLengthCodes = 29;    // 257 to 285
+constexpr int deflateNumDistanceCodes = 30;  // 0 to 29
+constexpr unsigned deflateMinMatchLength = 3;
+constexpr unsigned deflateMaxMatchLength = 258;
+constexpr unsigned deflateMaxLengthExtraBits = 5;
+constexpr unsigned deflateMaxDistanceExtraBits = 13;
+constexpr unsigned deflateMaxMatchDistance = 32768;
+
+// The shortest a match can be coded: a literal/length code and a distance code of one bit
+// each, no extra bits (length 258 has none). No other part of a stream gives more output per
+// bit, so a stream can never inflate to more than this many bytes per input byte.
+constexpr size_t deflateMaxBytesPerInputByte = deflateMaxMatchLength * 8 / 2;
+static_assert(deflateMaxBytesPerInputByte == 1032,
+              "the bound that the archive and PNG checks quote");
+
+// The most bytes that a zlib stream of `inputSize` bytes can inflate to: 1032 per input byte,
+// and one more match for a stream whose input runs out inside a code (the missing bits read as
+// zeros). Saturates at SIZE_MAX. A size stated beside a stream that is larger than this is a lie.
+constexpr size_t maxInflatedSize(size_t inputSize) {
+    size_t limit = (SIZE_MAX - deflateMaxMatchLength) / deflateMaxBytesPerInputByte;
+    return inputSize > limit ? SIZE_MAX
+                             : inputSize * deflateMaxBytesPerInputByte + deflateMaxMatchLength;
+}
 
 // One entry of a lookup table, indexed by the next 8 input bits (the first bit as bit 0).
 //   value:  the decoded symbol; in a marker entry, the slot of the second-level table that the
@@ -15,10 +49,17 @@ struct HuffmanEntry {
     uint8_t length;
 };
 
-constexpr int huffmanTableSize = 256;
+// Every table is indexed by this many bits: codes up to this long are found in one look-up,
+// longer ones in a second table indexed by the bits that follow.
+constexpr int huffmanTableBits = 8;
+constexpr int huffmanTableSize = 1 << huffmanTableBits;
+constexpr unsigned huffmanIndexMask = huffmanTableSize - 1;
 constexpr int huffmanSlotCount = 256;
 constexpr uint8_t secondLevelMarker = 255;
-constexpr uint8_t unfilledEntryLength = 0;
+static_assert(2 * huffmanTableBits >= deflateMaxCodeLength,
+              "two look-ups must reach the end of the longest code");
+static_assert(huffmanSlotCount - 1 <= UINT16_MAX && secondLevelMarker > deflateMaxCodeLength,
+              "a marker's slot fits in value, and its length in none of a code");
 
 // Slot roles; slots from firstSecondLevelSlot on hold second-level tables in order of need.
 constexpr int fixedDistanceSlot = 0;
@@ -43,12 +84,14 @@ bool buildHuffmanTable(int slot, const uint8_t* lengths, int count);
 // Releases every slot's table and leaves all slots empty.
 void releaseTables();
 
-// Decodes the zlib stream of a PNG's image data, read through readByte, into
-// [output, outputEnd); errors go to recordError. The tables must have been built.
-void inflateImageData(uint8_t* output, uint8_t* outputEnd);
-
 // Decodes one zlib stream held in memory into at most `capacity` bytes, with tables of its own
-// (built and released here). True when the stream ended without error; *produced counts the
-// bytes written either way.
+// (built and released here). Returns 0 when the stream's last block ended, else the error code
+// that stopped it (assets/decode_errors.h); input that ends before the last block does is
+// inflateErrorInputEnded. *produced counts the bytes written either way. The Adler-32 and
+// anything after the last block are not looked at.
+int inflateZlibStream(const uint8_t* input, size_t inputSize, uint8_t* output, size_t capacity,
+                      size_t* produced);
+
+// inflateZlibStream, true when it returned 0.
 bool inflateBuffer(const uint8_t* input, size_t inputSize, uint8_t* output, size_t capacity,
                    size_t* produced);

@@ -1,62 +1,191 @@
-// The DEFLATE decoding loop, a template over its byte source so that each source's byte read is
-// inlined into the loop: no call through a pointer per byte. Included by inflate.cpp only.
+// The DEFLATE decoding loop, a template over its byte source so that each source's reads are
+// inlined into the loop: no call through a pointer per byte. Its users: inflate.cpp (a stream in
+// memory) and png.cpp (the image data, joined across IDAT chunks).
 //
-// A Source provides:
-//   const uint8_t* cursor, *limit;  bytes in [cursor, limit) may be read directly
-//   uint8_t next();       the next input byte, 0 once the input is exhausted
-//   void finish();        called once when the stream is done
+// A Source provides a window of input that may be read directly, and moves it on:
+//   const uint8_t* cursor, *limit;  the bytes in [cursor, limit)
+//   bool nextWindow();    called when cursor == limit: sets the window to the next bytes of
+//                         the stream (possibly none), or returns false when there are no more
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 
 #include "assets/decode_errors.h"
 #include "assets/inflate.h"
 
-namespace deflate {
+namespace deflateDecoder {
 
-constexpr int maxCodeLength = 15;
-constexpr int numLiteralLengthSymbols = 288;
-constexpr int numDistanceSymbols = 32;
-constexpr int numCodeLengthSymbols = 19;
-constexpr int endOfBlock = 256;
-constexpr int firstLengthSymbol = 257;
-constexpr int numLengthCodes = 29;    // 257 to 285
-constexpr int numDistanceCodes = 30;  // 0 to 29
-
-// RFC 1951 section 3.2.5.
-inline constexpr uint16_t lengthBase[numLengthCodes] = {3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
-                                                        15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
-                                                        67, 83, 99, 115, 131, 163, 195, 227, 258};
-inline constexpr uint8_t lengthExtraBits[numLengthCodes] = {
+inline constexpr uint16_t lengthBase[deflateNumLengthCodes] = {
+    3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+    31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+inline constexpr uint8_t lengthExtraBits[deflateNumLengthCodes] = {
     0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-inline constexpr uint16_t distanceBase[numDistanceCodes] = {
+inline constexpr uint16_t distanceBase[deflateNumDistanceCodes] = {
     1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
     193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-inline constexpr uint8_t distanceExtraBits[numDistanceCodes] = {
+inline constexpr uint8_t distanceExtraBits[deflateNumDistanceCodes] = {
     0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
     6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
-// RFC 1951 section 3.2.7: the order in which code-length code lengths are stored.
-inline constexpr uint8_t codeLengthOrder[numCodeLengthSymbols] = {
+// The order in which code-length code lengths are stored.
+inline constexpr uint8_t codeLengthOrder[deflateNumCodeLengthSymbols] = {
     16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
-inline constexpr uint32_t bitMasks[17] = {0x0,   0x1,    0x3,    0x7,    0xF,   0x1F,
-                                          0x3F,  0x7F,   0xFF,   0x1FF,  0x3FF, 0x7FF,
-                                          0xFFF, 0x1FFF, 0x3FFF, 0x7FFF, 0xFFFF};
+
+static_assert(lengthBase[0] == deflateMinMatchLength &&
+                  lengthBase[deflateNumLengthCodes - 1] == deflateMaxMatchLength &&
+                  lengthExtraBits[deflateNumLengthCodes - 2] == deflateMaxLengthExtraBits,
+              "the length table spans the format's match lengths, with the most extra bits named");
+static_assert(distanceBase[deflateNumDistanceCodes - 1] + (1u << deflateMaxDistanceExtraBits) - 1 ==
+                      deflateMaxMatchDistance &&
+                  distanceExtraBits[deflateNumDistanceCodes - 1] == deflateMaxDistanceExtraBits,
+              "the distance table spans the format's window, with the most extra bits named");
+
+// ---- The bit input ----
+//
+// `bitBuffer` holds input bits from its low end: the next bit of the stream is bit 0.
+// `bitCount` counts the bits it holds, at most 63. The bits above them are either zero or the
+// stream's next bits at their proper places (a word refill lays in whole words and counts only
+// the bytes that fit, so the next refill lays the same bytes in again at the same places), which
+// lets a refill OR new bytes in without clearing first.
+//
+// Where the source has no more input, zero bytes are laid in and counted in `bytesPastEnd`: a
+// stream may end within the bits read ahead, and only a stream that goes on to use those bits
+// has run out of input (see inputUsedUp).
+
+constexpr unsigned bitBufferBits = 64;
+// Bits held after any refill: whole bytes are laid in until another would not fit.
+constexpr unsigned minBitsAfterRefill = bitBufferBits - 8;
+// One refill in the fast loop reads one word at the cursor.
+constexpr size_t refillWordBytes = sizeof(uint64_t);
+static_assert(refillWordBytes * 8 == bitBufferBits, "a refill word fills the buffer");
+// The most bits one symbol takes: a literal/length code and its extra bits, a distance code and
+// its extra bits. One refill per symbol is enough for all of it.
+constexpr unsigned maxSymbolBits = deflateMaxCodeLength + deflateMaxLengthExtraBits +
+                                   deflateMaxCodeLength + deflateMaxDistanceExtraBits;
+static_assert(maxSymbolBits <= minBitsAfterRefill, "a whole match fits in one refill");
+// Literals whose codes surely fit in the bits of one refill: the fast loop writes up to this
+// many per refill.
+constexpr unsigned literalsPerRefill = minBitsAfterRefill / deflateMaxCodeLength;
+static_assert(literalsPerRefill >= 3, "the fast loop writes three literals per refill");
+
+template <class Source>
+struct BitInput {
+    Source source;
+    uint64_t bitBuffer;
+    unsigned bitCount;
+    size_t bytesPastEnd;
+};
+
+inline uint64_t loadLittleEndian64(const uint8_t* bytes) {
+    uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    word = __builtin_bswap64(word);
+#endif
+    return word;
+}
+
+inline uint64_t lowBits(uint64_t bits, unsigned count) {
+    return bits & ((uint64_t(1) << count) - 1);
+}
+
+// Lays in whole bytes until at least minBitsAfterRefill bits are held: one word where the
+// window holds a whole one, else byte by byte across windows, and zeros past the end.
+template <class Source>
+inline void refill(BitInput<Source>& input) {
+    Source& source = input.source;
+    assert(input.bitCount < bitBufferBits);
+    if (size_t(source.limit - source.cursor) >= refillWordBytes) {
+        input.bitBuffer |= loadLittleEndian64(source.cursor) << input.bitCount;
+        source.cursor += (bitBufferBits - 1 - input.bitCount) / 8;
+        input.bitCount |= minBitsAfterRefill;
+        return;
+    }
+    while (input.bitCount < minBitsAfterRefill) {
+        if (source.cursor == source.limit && (input.bytesPastEnd != 0 || !source.nextWindow())) {
+            // No input left: the bits above bitCount are zero, since every byte read ahead has
+            // been counted.
+            ++input.bytesPastEnd;
+        } else if (source.cursor != source.limit) {
+            input.bitBuffer |= uint64_t(*source.cursor++) << input.bitCount;
+        } else {
+            continue;  // an empty window; nextWindow moves on again
+        }
+        input.bitCount += 8;
+    }
+}
+
+// True once the stream has used a bit that its input does not hold.
+template <class Source>
+inline bool inputUsedUp(const BitInput<Source>& input) {
+    return input.bytesPastEnd * 8 > input.bitCount;
+}
+
+template <class Source>
+inline void dropBits(BitInput<Source>& input, unsigned count) {
+    assert(count <= input.bitCount);
+    input.bitBuffer >>= count;
+    input.bitCount -= count;
+}
+
+template <class Source>
+inline unsigned readBits(BitInput<Source>& input, unsigned count) {
+    unsigned value = unsigned(lowBits(input.bitBuffer, count));
+    dropBits(input, count);
+    refill(input);
+    return value;
+}
+
+// The entry of the next code: the first-level entry, or the second-level entry behind a marker.
+inline HuffmanEntry lookUpCode(const HuffmanEntry* table, uint64_t bits) {
+    HuffmanEntry entry = table[bits & huffmanIndexMask];
+    if (entry.length == secondLevelMarker) {
+        assert(entry.value >= firstSecondLevelSlot && entry.value < huffmanSlotCount &&
+               huffmanTables[entry.value]);
+        entry = huffmanTables[entry.value][(bits >> huffmanTableBits) & huffmanIndexMask];
+    }
+    return entry;
+}
+
+// Unfilled entries (length 0) and markers met in a second-level table are both corrupt input.
+inline bool holdsCode(HuffmanEntry entry) {
+    return uint8_t(entry.length - 1) < deflateMaxCodeLength;
+}
+
+// The symbol of the next code, or -1 when no table entry holds one.
+template <class Source>
+inline int decodeSymbol(BitInput<Source>& input, const HuffmanEntry* table) {
+    assert(input.bitCount >= unsigned(deflateMaxCodeLength));
+    HuffmanEntry entry = lookUpCode(table, input.bitBuffer);
+    if (!holdsCode(entry)) {
+        return -1;
+    }
+    dropBits(input, entry.length);
+    refill(input);
+    return entry.value;
+}
+
+// ---- Matches ----
 
 // Copies a match one byte after the other in increasing order, as the format defines it, but
 // moves 8 bytes at a time where that gives the same bytes: a distance of 8 or more never reads
 // a byte of the same 8-byte step. Such steps may write up to 7 bytes past the match, so they run
 // only where the buffer has that room; the next symbol overwrites those bytes.
+constexpr size_t copyWordBytes = sizeof(uint64_t);
+// A short match's copy: a period of up to 2 words less 2 bytes, then two words.
+constexpr size_t maxCopyPastStart = (2 * copyWordBytes - 2) + 2 * copyWordBytes;
+
 inline uint8_t* copyMatch(uint8_t* output, const uint8_t* outputEnd, unsigned distance,
                           unsigned length) {
     const uint8_t* from = output - distance;
     uint8_t* matchEnd = output + length;
-    if (size_t(outputEnd - matchEnd) >= 8) {
-        if (distance >= 8) {
+    if (size_t(outputEnd - matchEnd) >= copyWordBytes) {
+        if (distance >= copyWordBytes) {
             do {
-                std::memcpy(output, from, 8);
-                output += 8;
-                from += 8;
+                std::memcpy(output, from, copyWordBytes);
+                output += copyWordBytes;
+                from += copyWordBytes;
             } while (output < matchEnd);
             return matchEnd;
         }
@@ -71,221 +200,268 @@ inline uint8_t* copyMatch(uint8_t* output, const uint8_t* outputEnd, unsigned di
     return matchEnd;
 }
 
-// The bit input: `bitBuffer` takes input bits from its low end (the next bit of the stream is
-// bit 0); `emptyBits` counts the positions at its top that hold no input.
-template <class Source>
-struct BitInput {
-    Source source;
-    uint32_t bitBuffer;
-    unsigned emptyBits;
-};
-
-// Keeps at least 25 bits of input in the buffer, taking one byte at a time.
-template <class Source>
-inline void refill(BitInput<Source>& input) {
-    while (input.emptyBits >= 8) {
-        input.bitBuffer |= uint32_t(input.source.next()) << (32 - input.emptyBits);
-        input.emptyBits -= 8;
+// The fast loop's copy, where at least fastLoopMaxOutputBytes of room follow `output`. A
+// distance below a word first copies one period (the smallest multiple of the distance that is
+// a word at least, so at most 2 words less 2 bytes) byte by byte; from then on the bytes repeat
+// at that period, which a word copy may use as its distance. Word copies write two words, then
+// more up to the word that holds the match's last byte: at most maxCopyPastStart bytes from the
+// match's start in all, or copyWordBytes - 1 past its end.
+inline uint8_t* copyMatchFast(uint8_t* output, unsigned distance, unsigned length) {
+    uint8_t* matchEnd = output + length;
+    if (distance < copyWordBytes) {
+        if (distance == 1) {
+            uint64_t pattern = output[-1] * uint64_t(0x0101010101010101);
+            do {
+                std::memcpy(output, &pattern, copyWordBytes);
+                output += copyWordBytes;
+            } while (output < matchEnd);
+            return matchEnd;
+        }
+        unsigned period = distance * ((unsigned(copyWordBytes) + distance - 1) / distance);
+        const uint8_t* from = output - distance;
+        uint8_t* periodEnd = output + (length < period ? length : period);
+        while (output < periodEnd) {
+            *output++ = *from++;
+        }
+        if (output == matchEnd) {
+            return matchEnd;
+        }
+        distance = period;
     }
+    const uint8_t* from = output - distance;
+    std::memcpy(output, from, copyWordBytes);
+    std::memcpy(output + copyWordBytes, from + copyWordBytes, copyWordBytes);
+    output += 2 * copyWordBytes;
+    from += 2 * copyWordBytes;
+    while (output < matchEnd) {
+        std::memcpy(output, from, copyWordBytes);
+        output += copyWordBytes;
+        from += copyWordBytes;
+    }
+    return matchEnd;
 }
 
-template <class Source>
-inline void dropBits(BitInput<Source>& input, unsigned count) {
-    input.bitBuffer >>= count;
-    input.emptyBits += count;
-    refill(input);
-}
+// ---- Symbols ----
 
-template <class Source>
-inline unsigned readBits(BitInput<Source>& input, unsigned count) {
-    unsigned value = input.bitBuffer & bitMasks[count];
-    dropBits(input, count);
-    return value;
-}
-
-// The symbol of the next code, or -1 when no table entry holds one.
-template <class Source>
-inline int decodeSymbol(BitInput<Source>& input, const HuffmanEntry* table) {
-    HuffmanEntry entry = table[input.bitBuffer & 0xFF];
-    if (entry.length == secondLevelMarker) {
-        entry = huffmanTables[entry.value][(input.bitBuffer >> 8) & 0xFF];
-    }
-    // Unfilled entries (length 0) and markers met a second time are both corrupt input.
-    if (uint8_t(entry.length - 1) >= maxCodeLength) {
-        return -1;
-    }
-    dropBits(input, entry.length);
-    return entry.value;
-}
-
-// One literal/length symbol and what follows it, with every bound tested: 0 to go on,
-// endOfBlock at the end of the block, or an error code.
-template <class Source>
-inline int decodeOneSymbol(BitInput<Source>& input, uint8_t*& output, uint8_t* outputStart,
-                           uint8_t* outputEnd, const HuffmanEntry* literalLengthTable,
-                           const HuffmanEntry* distanceTable) {
-    int symbol = decodeSymbol(input, literalLengthTable);
-    if (unsigned(symbol) < unsigned(endOfBlock)) {
-        if (output == outputEnd) {
-            return inflateErrorCorruptStream;
-        }
-        *output++ = uint8_t(symbol);
-        return 0;
-    }
-    if (symbol == endOfBlock) {
-        return endOfBlock;
-    }
-    unsigned lengthCode = unsigned(symbol - firstLengthSymbol);
-    if (symbol < 0 || lengthCode >= unsigned(numLengthCodes)) {
-        return inflateErrorCorruptStream;
-    }
-    unsigned length = lengthBase[lengthCode] + readBits(input, lengthExtraBits[lengthCode]);
-    int distanceCode = decodeSymbol(input, distanceTable);
-    if (unsigned(distanceCode) >= unsigned(numDistanceCodes)) {
-        return inflateErrorCorruptStream;
-    }
-    unsigned distance =
-        distanceBase[distanceCode] + readBits(input, distanceExtraBits[distanceCode]);
-    if (distance > size_t(output - outputStart) || length > size_t(outputEnd - output)) {
-        return inflateErrorCorruptStream;
-    }
-    output = copyMatch(output, outputEnd, distance, length);
-    return 0;
-}
-
-// Input one symbol may take at most: a 15-bit code, 5 extra bits, a 15-bit distance code and 13
-// extra bits are 48 bits, and the refills after them look at up to 4 bytes more.
-constexpr size_t maxSymbolInputBytes = 12;
-// Output one symbol may write, with the 7 bytes a match copy may run over.
-constexpr size_t maxSymbolOutputBytes = 258 + 8;
-
-// Symbols while a whole symbol's input and output surely fit, so that neither the byte reads
-// nor the writes test their bounds; the same bits are read and the same bytes written as by
-// decodeOneSymbol. Returns 0 when it comes near either end, else endOfBlock or an error code.
-//
-// Two things keep the chain from one symbol to the next short. The refill lays in the next four
-// bytes above the held bits and counts in only the whole ones, instead of a loop whose number of
-// rounds depends on the data: a byte cut off at the top is laid in again, at the same position,
-// by the next refill, and its spare bits are never read (codes and fields look only at held
-// bits). And the next first-level entry is looked up before the refill: at least 10 bits are
-// still held then, and the refill never changes the low 8.
-template <class Source>
-inline int decodeSymbolsFast(BitInput<Source>& input, uint8_t*& outputPosition,
-                             uint8_t* outputStart, uint8_t* outputEnd,
-                             const HuffmanEntry* literalLengthTable,
-                             const HuffmanEntry* distanceTable) {
-    uint32_t bitBuffer = input.bitBuffer;
-    unsigned emptyBits = input.emptyBits;
-    const uint8_t* cursor = input.source.cursor;
-    const uint8_t* const limit = input.source.limit;
-    uint8_t* output = outputPosition;
-    auto refillFast = [&] {
-        uint64_t incoming = uint64_t(cursor[0]) | uint64_t(cursor[1]) << 8 |
-                            uint64_t(cursor[2]) << 16 | uint64_t(cursor[3]) << 24;
-        bitBuffer |= uint32_t(incoming << (32 - emptyBits));
-        cursor += emptyBits >> 3;
-        emptyBits &= 7;
-    };
-    auto dropFast = [&](unsigned count) {
-        bitBuffer >>= count;
-        emptyBits += count;
-    };
-    auto readFast = [&](unsigned count) {
-        unsigned value = bitBuffer & bitMasks[count];
-        dropFast(count);
-        refillFast();
-        return value;
-    };
-    int status = 0;
-    HuffmanEntry entry = literalLengthTable[bitBuffer & 0xFF];
-    while (size_t(limit - cursor) >= maxSymbolInputBytes &&
-           size_t(outputEnd - output) >= maxSymbolOutputBytes) {
-        if (entry.length == secondLevelMarker) {
-            entry = huffmanTables[entry.value][(bitBuffer >> 8) & 0xFF];
-        }
-        if (uint8_t(entry.length - 1) >= maxCodeLength) {
-            status = inflateErrorCorruptStream;
-            break;
-        }
-        dropFast(entry.length);
-        unsigned symbol = entry.value;
-        if (symbol < unsigned(endOfBlock)) {
-            entry = literalLengthTable[bitBuffer & 0xFF];
-            refillFast();
-            *output++ = uint8_t(symbol);
-            continue;
-        }
-        refillFast();
-        if (symbol == unsigned(endOfBlock)) {
-            status = endOfBlock;
-            break;
-        }
-        unsigned lengthCode = symbol - firstLengthSymbol;
-        if (lengthCode >= unsigned(numLengthCodes)) {
-            status = inflateErrorCorruptStream;
-            break;
-        }
-        // The length's extra bits (5 at most) and the distance code (15 at most) both fit in
-        // the 25 bits held after the refill above, so one refill serves the two.
-        unsigned lengthExtra = bitBuffer & bitMasks[lengthExtraBits[lengthCode]];
-        dropFast(lengthExtraBits[lengthCode]);
-        unsigned length = lengthBase[lengthCode] + lengthExtra;
-        HuffmanEntry distanceEntry = distanceTable[bitBuffer & 0xFF];
-        if (distanceEntry.length == secondLevelMarker) {
-            distanceEntry = huffmanTables[distanceEntry.value][(bitBuffer >> 8) & 0xFF];
-        }
-        if (uint8_t(distanceEntry.length - 1) >= maxCodeLength ||
-            distanceEntry.value >= numDistanceCodes) {
-            status = inflateErrorCorruptStream;
-            break;
-        }
-        dropFast(distanceEntry.length);
-        refillFast();
-        unsigned distance =
-            distanceBase[distanceEntry.value] + readFast(distanceExtraBits[distanceEntry.value]);
-        if (distance > size_t(output - outputStart)) {
-            status = inflateErrorCorruptStream;
-            break;
-        }
-        output = copyMatch(output, outputEnd, distance, length);
-        entry = literalLengthTable[bitBuffer & 0xFF];
-    }
-    input.bitBuffer = bitBuffer;
-    input.emptyBits = emptyBits;
-    input.source.cursor = cursor;
-    outputPosition = output;
-    return status;
-}
-
-// One stream's decoding: its bit input and where the output goes.
+// One stream's decoding: its bit input and where the output goes. Input that runs out before
+// `outputNeeded` bytes have been written is an error; after that, the missing input reads as
+// zero bits.
 template <class Source>
 struct Stream {
     BitInput<Source> input;
     uint8_t* outputStart;
     uint8_t* output;
     uint8_t* outputEnd;
+    size_t outputNeeded;
 };
 
 template <class Source>
+inline bool ranOutEarly(const Stream<Source>& stream) {
+    return inputUsedUp(stream.input) &&
+           size_t(stream.output - stream.outputStart) < stream.outputNeeded;
+}
+
+// One literal/length symbol and what follows it, with every bound tested: 0 to go on,
+// deflateEndOfBlock at the end of the block, or an error code. A symbol that uses bits past the
+// end of the input is found before it writes anything.
+template <class Source>
+inline int decodeOneSymbol(Stream<Source>& stream, const HuffmanEntry* literalLengthTable,
+                           const HuffmanEntry* distanceTable) {
+    BitInput<Source>& input = stream.input;
+    int symbol = decodeSymbol(input, literalLengthTable);
+    if (ranOutEarly(stream)) {
+        return inflateErrorInputEnded;
+    }
+    if (unsigned(symbol) < unsigned(deflateEndOfBlock)) {
+        if (stream.output == stream.outputEnd) {
+            return inflateErrorCorruptStream;
+        }
+        *stream.output++ = uint8_t(symbol);
+        return 0;
+    }
+    if (symbol == deflateEndOfBlock) {
+        return deflateEndOfBlock;
+    }
+    unsigned lengthCode = unsigned(symbol - deflateFirstLengthSymbol);
+    if (symbol < 0 || lengthCode >= unsigned(deflateNumLengthCodes)) {
+        return inflateErrorCorruptStream;
+    }
+    unsigned length = lengthBase[lengthCode] + readBits(input, lengthExtraBits[lengthCode]);
+    int distanceCode = decodeSymbol(input, distanceTable);
+    if (ranOutEarly(stream)) {
+        return inflateErrorInputEnded;
+    }
+    if (unsigned(distanceCode) >= unsigned(deflateNumDistanceCodes)) {
+        return inflateErrorCorruptStream;
+    }
+    unsigned distance =
+        distanceBase[distanceCode] + readBits(input, distanceExtraBits[distanceCode]);
+    if (ranOutEarly(stream)) {
+        return inflateErrorInputEnded;
+    }
+    if (distance > size_t(stream.output - stream.outputStart) ||
+        length > size_t(stream.outputEnd - stream.output)) {
+        return inflateErrorCorruptStream;
+    }
+    stream.output = copyMatch(stream.output, stream.outputEnd, distance, length);
+    return 0;
+}
+
+// Room the fast loop needs before each round: one refill word of input, and the output of one
+// match with the bytes its copy may write past it (more than the literals of a round).
+constexpr size_t fastLoopMaxInputBytes = refillWordBytes;
+constexpr size_t fastLoopMaxOutputBytes = deflateMaxMatchLength + copyWordBytes - 1;
+static_assert(literalsPerRefill <= fastLoopMaxOutputBytes, "the literals of a round fit");
+static_assert(maxCopyPastStart <= fastLoopMaxOutputBytes, "a short match's words fit");
+
+// Symbols while a round's input and output surely fit, so that neither the reads nor the writes
+// test their bounds: each round tests the margins once. The same bits are read and the same
+// bytes written as by decodeOneSymbol (a match's copy may write bytes past it, inside the room,
+// that the next symbols overwrite). Returns 0 when it comes near either end, else deflateEndOfBlock
+// or an error code.
+//
+// A round starts with at least minBitsAfterRefill bits held. It decodes one symbol, and after a
+// literal up to literalsPerRefill - 1 further literals; then it refills once.
+template <class Source>
+inline int decodeSymbolsFast(BitInput<Source>& input, uint8_t*& outputPosition,
+                             uint8_t* outputStart, uint8_t* outputEnd,
+                             const HuffmanEntry* literalLengthTable,
+                             const HuffmanEntry* distanceTable) {
+    uint64_t bitBuffer = input.bitBuffer;
+    unsigned bitCount = input.bitCount;
+    const uint8_t* cursor = input.source.cursor;
+    const uint8_t* const limit = input.source.limit;
+    uint8_t* output = outputPosition;
+    auto refillWord = [&] {
+        bitBuffer |= loadLittleEndian64(cursor) << bitCount;
+        cursor += (bitBufferBits - 1 - bitCount) / 8;
+        bitCount |= minBitsAfterRefill;
+    };
+    auto drop = [&](unsigned count) {
+        bitBuffer >>= count;
+        bitCount -= count;
+    };
+    auto isLiteral = [](HuffmanEntry entry) {
+        return holdsCode(entry) && entry.value < deflateEndOfBlock;
+    };
+    int status = 0;
+    if (size_t(limit - cursor) >= fastLoopMaxInputBytes) {
+        refillWord();
+    }
+    while (size_t(limit - cursor) >= fastLoopMaxInputBytes &&
+           size_t(outputEnd - output) >= fastLoopMaxOutputBytes) {
+        assert(bitCount >= minBitsAfterRefill);
+        HuffmanEntry entry = lookUpCode(literalLengthTable, bitBuffer);
+        if (!holdsCode(entry)) {
+            status = inflateErrorCorruptStream;
+            break;
+        }
+        drop(entry.length);
+        unsigned symbol = entry.value;
+        if (symbol < unsigned(deflateEndOfBlock)) {
+            *output++ = uint8_t(symbol);
+            static_assert(literalsPerRefill >= 3, "two more literals below");
+            entry = lookUpCode(literalLengthTable, bitBuffer);
+            if (isLiteral(entry)) {
+                drop(entry.length);
+                *output++ = uint8_t(entry.value);
+                entry = lookUpCode(literalLengthTable, bitBuffer);
+                if (isLiteral(entry)) {
+                    drop(entry.length);
+                    *output++ = uint8_t(entry.value);
+                }
+            }
+            refillWord();
+            continue;
+        }
+        if (symbol == unsigned(deflateEndOfBlock)) {
+            status = deflateEndOfBlock;
+            break;
+        }
+        unsigned lengthCode = symbol - deflateFirstLengthSymbol;
+        if (lengthCode >= unsigned(deflateNumLengthCodes)) {
+            status = inflateErrorCorruptStream;
+            break;
+        }
+        unsigned length =
+            lengthBase[lengthCode] + unsigned(lowBits(bitBuffer, lengthExtraBits[lengthCode]));
+        drop(lengthExtraBits[lengthCode]);
+        HuffmanEntry distanceEntry = lookUpCode(distanceTable, bitBuffer);
+        if (!holdsCode(distanceEntry) || distanceEntry.value >= deflateNumDistanceCodes) {
+            status = inflateErrorCorruptStream;
+            break;
+        }
+        drop(distanceEntry.length);
+        unsigned distance = distanceBase[distanceEntry.value] +
+                            unsigned(lowBits(bitBuffer, distanceExtraBits[distanceEntry.value]));
+        drop(distanceExtraBits[distanceEntry.value]);
+        if (distance > size_t(output - outputStart)) {
+            status = inflateErrorCorruptStream;
+            break;
+        }
+        output = copyMatchFast(output, distance, length);
+        refillWord();
+    }
+    input.bitBuffer = bitBuffer;
+    input.bitCount = bitCount;
+    input.source.cursor = cursor;
+    outputPosition = output;
+    return status;
+}
+
+// ---- Blocks ----
+
+// LEN bytes straight from the input: first the whole bytes the bit buffer holds, then the
+// source's windows with memcpy. Bytes past the end of the input are zeros, once the output the
+// caller needs is complete.
+template <class Source>
 int storedBlock(Stream<Source>& stream) {
     BitInput<Source>& input = stream.input;
-    // To a byte boundary: the bits left of a partly read byte are dropped.
-    if (input.emptyBits > 0) {
-        input.bitBuffer >>= 8 - input.emptyBits;
-        input.bitBuffer |= uint32_t(input.source.next()) << 24;
-        input.emptyBits = 0;
-    }
+    dropBits(input, input.bitCount % 8);        // to a byte boundary
     unsigned length = readBits(input, 16);      // LEN
     unsigned complement = readBits(input, 16);  // NLEN
+    if (ranOutEarly(stream)) {
+        return inflateErrorInputEnded;
+    }
     if (length != (complement ^ 0xFFFF)) {
         return inflateErrorStoredLength;
     }
     if (length > size_t(stream.outputEnd - stream.output)) {
         return inflateErrorCorruptStream;
     }
-    for (unsigned i = 0; i < length; ++i) {
-        *stream.output++ = uint8_t(readBits(input, 8));
+    assert(input.bitCount % 8 == 0);
+    size_t heldBytes = input.bitCount / 8;
+    size_t heldInputBytes = heldBytes > input.bytesPastEnd ? heldBytes - input.bytesPastEnd : 0;
+    for (; length > 0 && heldInputBytes > 0; --length, --heldInputBytes) {
+        *stream.output++ = uint8_t(input.bitBuffer);
+        dropBits(input, 8);
     }
+    Source& source = input.source;
+    if (length > 0 && input.bitCount == 0) {
+        // The buffer is empty; what lies above its count is the bytes copied next.
+        input.bitBuffer = 0;
+        while (length > 0 && (source.cursor != source.limit ||
+                              (input.bytesPastEnd == 0 && source.nextWindow()))) {
+            size_t available = size_t(source.limit - source.cursor);
+            size_t count = available < length ? available : length;
+            std::memcpy(stream.output, source.cursor, count);
+            stream.output += count;
+            source.cursor += count;
+            length -= unsigned(count);
+        }
+    }
+    if (length > 0) {
+        // The input has ended; what the buffer still holds is zeros laid in past it.
+        if (size_t(stream.output - stream.outputStart) < stream.outputNeeded) {
+            return inflateErrorInputEnded;
+        }
+        size_t zerosHeld = input.bitCount / 8 < length ? input.bitCount / 8 : length;
+        dropBits(input, unsigned(zerosHeld * 8));
+        input.bytesPastEnd += length - zerosHeld;
+        std::memset(stream.output, 0, length);
+        stream.output += length;
+    }
+    refill(input);
     return 0;
 }
 
@@ -296,20 +472,21 @@ int readCodeDefinitions(BitInput<Source>& input) {
     unsigned literalLengthCount = readBits(input, 5) + 257;  // HLIT
     unsigned distanceCount = readBits(input, 5) + 1;         // HDIST
     unsigned codeLengthCount = readBits(input, 4) + 4;       // HCLEN
-    uint8_t codeLengthLengths[numCodeLengthSymbols] = {};
+    uint8_t codeLengthLengths[deflateNumCodeLengthSymbols] = {};
     for (unsigned i = 0; i < codeLengthCount; ++i) {
         codeLengthLengths[codeLengthOrder[i]] = uint8_t(readBits(input, 3));
     }
-    if (!buildHuffmanTable(codeLengthSlot, codeLengthLengths, numCodeLengthSymbols)) {
+    if (!buildHuffmanTable(codeLengthSlot, codeLengthLengths, deflateNumCodeLengthSymbols)) {
         return inflateErrorCorruptStream;
     }
-    uint8_t lengths[numLiteralLengthSymbols + numDistanceSymbols];
+    uint8_t lengths[deflateNumLiteralLengthSymbols + deflateNumDistanceSymbols];
     unsigned total = literalLengthCount + distanceCount;
+    assert(total <= sizeof lengths);
     unsigned filled = 0;
     const HuffmanEntry* codeLengthTable = huffmanTables[codeLengthSlot];
     while (filled < total) {
         int symbol = decodeSymbol(input, codeLengthTable);
-        if (symbol < 0 || symbol >= numCodeLengthSymbols) {
+        if (symbol < 0 || symbol >= deflateNumCodeLengthSymbols) {
             return inflateErrorCorruptStream;
         }
         if (symbol < 16) {
@@ -345,33 +522,33 @@ int readCodeDefinitions(BitInput<Source>& input) {
 // The hot loop works on local copies of the bit input and the output position: every byte
 // written goes through a uint8_t pointer, which may alias any field of the stream, so fields
 // would be reloaded after each byte. Away from the ends of input and output the fast loop runs;
-// near them, one symbol at a time with every bound tested.
+// near them, one symbol at a time with every bound tested, and the input's end looked for.
 template <class Source>
 int huffmanBlock(Stream<Source>& stream, const HuffmanEntry* literalLengthTable,
                  const HuffmanEntry* distanceTable) {
-    BitInput<Source> input = stream.input;
-    uint8_t* output = stream.output;
-    uint8_t* const outputStart = stream.outputStart;
-    uint8_t* const outputEnd = stream.outputEnd;
+    Stream<Source> local = stream;
     int status = 0;
     while (status == 0) {
-        status = decodeSymbolsFast(input, output, outputStart, outputEnd, literalLengthTable,
-                                   distanceTable);
+        status = decodeSymbolsFast(local.input, local.output, local.outputStart, local.outputEnd,
+                                   literalLengthTable, distanceTable);
         if (status == 0) {
-            status = decodeOneSymbol(input, output, outputStart, outputEnd, literalLengthTable,
-                                     distanceTable);
+            refill(local.input);
+            status = decodeOneSymbol(local, literalLengthTable, distanceTable);
         }
     }
-    stream.input = input;
-    stream.output = output;
-    return status == endOfBlock ? 0 : status;
+    stream = local;
+    return status == deflateEndOfBlock ? 0 : status;
 }
 
-// Decodes one zlib stream from `source` into [output, outputEnd); returns 0, or the error code
-// that ended it. *produced is set to the end of what was written.
+// Decodes one zlib stream from `source` into [output, outputEnd); returns 0 once the last block
+// has ended, or the error code that stopped it. *produced is set to the end of what was
+// written. Input that runs out before `outputNeeded` bytes are written stops it with
+// inflateErrorInputEnded, found at the symbol that uses the first missing bit; past that point
+// the missing input reads as zero bits.
 template <class Source>
-int inflateStream(Source source, uint8_t* output, uint8_t* outputEnd, uint8_t** produced) {
-    Stream<Source> stream = {{source, 0, 32}, output, output, outputEnd};
+int inflateStream(Source& source, uint8_t* output, uint8_t* outputEnd, size_t outputNeeded,
+                  uint8_t** produced) {
+    Stream<Source> stream = {{source, 0, 0, 0}, output, output, outputEnd, outputNeeded};
     BitInput<Source>& input = stream.input;
     refill(input);
     readBits(input, 16);  // CMF and FLG: method, window size, dictionary flag not looked at
@@ -379,13 +556,18 @@ int inflateStream(Source source, uint8_t* output, uint8_t* outputEnd, uint8_t** 
     for (;;) {
         unsigned finalBlock = readBits(input, 1);  // BFINAL
         unsigned blockType = readBits(input, 2);   // BTYPE
-        if (blockType == 0) {
+        if (ranOutEarly(stream)) {
+            error = inflateErrorInputEnded;
+        } else if (blockType == 0) {
             error = storedBlock(stream);
         } else if (blockType == 1) {
             error = huffmanBlock(stream, huffmanTables[fixedLiteralLengthSlot],
                                  huffmanTables[fixedDistanceSlot]);
         } else if (blockType == 2) {
             error = readCodeDefinitions(input);
+            if (error == 0 && ranOutEarly(stream)) {
+                error = inflateErrorInputEnded;
+            }
             if (error == 0) {
                 error = huffmanBlock(stream, huffmanTables[dynamicLiteralLengthSlot],
                                      huffmanTables[dynamicDistanceSlot]);
@@ -396,12 +578,10 @@ int inflateStream(Source source, uint8_t* output, uint8_t* outputEnd, uint8_t** 
             break;
         }
     }
-    for (int i = 0; i < 4; ++i) {
-        input.source.next();  // ADLER32, taken from the source itself and not compared
-    }
-    input.source.finish();
+    // The ADLER32 that follows is not looked at.
+    source = input.source;
     *produced = stream.output;
     return error;
 }
 
-}  // namespace deflate
+}  // namespace deflateDecoder

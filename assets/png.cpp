@@ -5,6 +5,7 @@
 
 #include "assets/decode_errors.h"
 #include "assets/inflate.h"
+#include "assets/inflate_stream.h"
 #include "assets/png_filters.h"
 #include "assets/png_input.h"
 
@@ -104,19 +105,25 @@ void readHeader() {
     if (s.errorCount != 0) {
         return;
     }
-    // Room for height + 1 rows of a filter byte and width x bytesPerPixel samples, and for the
-    // image; sizes that do not fit in memory, or negative ones, are refused before allocating.
+    // The raw buffer holds height + 1 rows of a filter byte and width x bytesPerPixel samples;
+    // the image needs height of them. Sizes whose image data is more than the input's bytes can
+    // inflate to are refused before anything is allocated: a file can hold no such image (and
+    // so are images whose pixels would not fit in memory). The buffer is cut to that bound too,
+    // since no stream of this input can write past it.
     uint64_t rowBytes = uint64_t(uint32_t(s.width)) * uint64_t(s.bytesPerPixel) + 1;
-    uint64_t rawSize = rowBytes * (uint64_t(uint32_t(s.height)) + 1);
+    uint64_t imageDataSize = rowBytes * uint64_t(uint32_t(s.height));
+    uint64_t inflateLimit = maxInflatedSize(size_t(s.inputEnd - s.inputStart));
     uint64_t imageSize = uint64_t(uint32_t(s.width)) * uint64_t(uint32_t(s.height)) * 4;
-    if (s.width < 0 || s.height < 0 || rawSize > SIZE_MAX ||
+    if (s.width < 0 || s.height < 0 || imageDataSize > inflateLimit ||
         imageSize > SIZE_MAX - sizeof(DecodedImage)) {
         recordError(pngErrorUnsupportedHeader);
         return;
     }
+    uint64_t rawSize = imageDataSize + rowBytes;
     // A second header replaces the first one's buffer.
     std::free(s.rawBuffer);
-    s.rawSize = size_t(rawSize);
+    s.imageDataSize = size_t(imageDataSize);
+    s.rawSize = size_t(rawSize < inflateLimit ? rawSize : inflateLimit);
     s.rawBuffer = static_cast<uint8_t*>(std::malloc(s.rawSize));
     if (!s.rawBuffer) {
         recordError(pngErrorUnsupportedHeader);
@@ -151,6 +158,38 @@ void readTransparency(int32_t length) {
     }
 }
 
+// The image data's bytes as the DEFLATE decoder takes them: the data of one IDAT chunk after the
+// other, as readByte joins them.
+struct ImageDataSource {
+    const uint8_t* cursor;
+    const uint8_t* limit;
+
+    bool nextWindow() {
+        pngState.cursor = cursor;
+        bool more = moveToNextByte();
+        cursor = pngState.cursor;
+        limit = more ? pngState.readLimit : cursor;
+        return more;
+    }
+};
+
+// Decodes the zlib stream of the image data into the raw buffer; its error, if any, goes on the
+// stack. The image's rows are needed: input that ends before them is an error, and so is a
+// stream that ends before them, which would leave rows unwritten.
+void inflateImageData() {
+    PngWorkingState& s = pngState;
+    ImageDataSource source = {s.cursor, s.readLimit};
+    uint8_t* produced = s.rawBuffer;
+    int error = deflateDecoder::inflateStream(source, s.rawBuffer, s.rawBuffer + s.rawSize,
+                                              s.imageDataSize, &produced);
+    s.cursor = source.cursor;
+    if (error != 0) {
+        recordError(error);
+    } else if (size_t(produced - s.rawBuffer) < s.imageDataSize) {
+        recordError(pngErrorImageIncomplete);
+    }
+}
+
 void readImageData(int32_t length) {
     PngWorkingState& s = pngState;
     if (!s.rawBuffer) {
@@ -158,9 +197,11 @@ void readImageData(int32_t length) {
         return;
     }
     setChunkEnd(length);
-    inflateImageData(s.rawBuffer, s.rawBuffer + s.rawSize);
+    inflateImageData();
     clearChunkEnd();
-    unfilterScanlines(s.rawBuffer, s.width, s.height, s.bytesPerPixel);
+    if (s.errorCount == 0) {
+        unfilterScanlines(s.rawBuffer, s.width, s.height, s.bytesPerPixel);
+    }
 }
 
 // The chunk loop; true once the first run of IDAT chunks has been decoded.
@@ -249,12 +290,14 @@ DecodedImage* convertToImage() {
 
 void startDecode(const uint8_t* bytes, size_t size) {
     PngWorkingState& s = pngState;
+    s.inputStart = bytes;
     s.cursor = bytes;
     s.inputEnd = bytes + size;
     s.inputDone = false;
     s.errorCount = 0;
     s.rawBuffer = nullptr;
     s.rawSize = 0;
+    s.imageDataSize = 0;
     clearChunkEnd();
 }
 
@@ -266,21 +309,21 @@ void cleanUp() {
 
 }  // namespace
 
-int readByteAtBoundary() {
+bool moveToNextByte() {
     PngWorkingState& s = pngState;
     for (;;) {
         if (s.cursor >= s.inputEnd) {
             s.inputDone = true;
-            return 0;
+            return false;
         }
         if (s.cursor != s.chunkEnd) {
-            return *s.cursor++;
+            return true;
         }
         // The current IDAT chunk's data is used up: over its CRC and the next chunk's length and
         // type (not compared) into the next chunk's data.
         if (s.inputEnd - s.cursor < 12) {
             s.inputDone = true;
-            return 0;
+            return false;
         }
         const uint8_t* length = s.cursor + 4;
         s.cursor += 12;

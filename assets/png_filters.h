@@ -6,6 +6,9 @@
 
 // The PNG standard's predictor: of a (left), b (above) and c (above left), the one nearest to
 // a + b - c, ties going to a, then b. The differences are formed without computing p itself.
+// Written as selections rather than steps that replace a choice: compilers turn these into
+// conditional moves, where the other form became branches that noisy rows mispredict (three
+// times slower on noise).
 inline uint8_t paethPredictor(int a, int b, int c) {
     int pa = std::abs(b - c);
     int pb = std::abs(a - c);

@@ -1,5 +1,5 @@
-// The PNG decoder's working state and its byte reader, shared by png.cpp and the DEFLATE
-// decoder's byte source (inflate.cpp).
+// The PNG decoder's working state and its byte reader (png.cpp; the tests read the error
+// stack).
 #pragma once
 
 #include <cstddef>
@@ -9,6 +9,7 @@ constexpr int pngMaxErrors = 64;
 
 // Serves one decode at a time; all but the palette is set up anew by each decodePng.
 struct PngWorkingState {
+    const uint8_t* inputStart;
     const uint8_t* cursor;
     const uint8_t* inputEnd;
     // End of the current IDAT chunk's data while image data is being decoded; null otherwise,
@@ -26,6 +27,7 @@ struct PngWorkingState {
     int bytesPerPixel;
     uint8_t* rawBuffer;
     size_t rawSize;
+    size_t imageDataSize;     // height rows of a filter byte and width x bytesPerPixel samples
     uint8_t palette[256][4];  // R, G, B, A; not cleared between decodes
     int errors[pngMaxErrors];
     int errorCount;
@@ -33,8 +35,15 @@ struct PngWorkingState {
 
 extern PngWorkingState pngState;
 
-// readByte's slow path: the end of the input or of an IDAT chunk's data.
-int readByteAtBoundary();
+// At the end of the input or of an IDAT chunk's data: moves into the next IDAT chunk's data
+// while chunkEnd is set, over empty ones too. True when a byte is then at cursor, before
+// readLimit; false, with inputDone set, when the input has none left.
+bool moveToNextByte();
+
+// readByte's slow path.
+inline int readByteAtBoundary() {
+    return moveToNextByte() ? *pngState.cursor++ : 0;
+}
 
 // The next input byte (0 to 255), or 0 with inputDone set once the input is exhausted. Joins the
 // data of consecutive IDAT chunks while chunkEnd is set.

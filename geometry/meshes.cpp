@@ -5,7 +5,7 @@
 
 #include "geometry/mesh_tables.h"
 
-MeshRecord meshTable[3];
+MeshRecord meshTable[meshCount];
 
 namespace {
 
@@ -34,20 +34,21 @@ void setBounds(MeshRecord& record, float minX, float maxX, float minY, float max
 }  // namespace
 
 void setupMeshes() {
-    fillRecord(meshTable[0], pipeVertexCount, pipeTriangleCount, pipePositions, pipeIndices,
+    fillRecord(meshTable[pipeMesh], pipeVertexCount, pipeTriangleCount, pipePositions, pipeIndices,
                pipeFaceNormals, pipeTexCoords);
-    setBounds(meshTable[0], pipeMinX, pipeMaxX, pipeMinY, pipeMaxY, pipeMinZ, pipeMaxZ);
-    fillRecord(meshTable[1], emblemVertexCount, emblemTriangleCount, emblemPositions, emblemIndices,
-               emblemFaceNormals, emblemTexCoords);
-    setBounds(meshTable[1], emblemMinX, emblemMaxX, emblemMinY, emblemMaxY, emblemMinZ, emblemMaxZ);
-    fillRecord(meshTable[2], starRingVertexCount, starRingTriangleCount, starRingPositions,
-               starRingIndices, starRingFaceNormals, starRingTexCoords);
-    setBounds(meshTable[2], starRingMinX, starRingMaxX, starRingMinY, starRingMaxY, starRingMinZ,
-              starRingMaxZ);
+    setBounds(meshTable[pipeMesh], pipeMinX, pipeMaxX, pipeMinY, pipeMaxY, pipeMinZ, pipeMaxZ);
+    fillRecord(meshTable[emblemMesh], emblemVertexCount, emblemTriangleCount, emblemPositions,
+               emblemIndices, emblemFaceNormals, emblemTexCoords);
+    setBounds(meshTable[emblemMesh], emblemMinX, emblemMaxX, emblemMinY, emblemMaxY, emblemMinZ,
+              emblemMaxZ);
+    fillRecord(meshTable[starRingMesh], starRingVertexCount, starRingTriangleCount,
+               starRingPositions, starRingIndices, starRingFaceNormals, starRingTexCoords);
+    setBounds(meshTable[starRingMesh], starRingMinX, starRingMaxX, starRingMinY, starRingMaxY,
+              starRingMinZ, starRingMaxZ);
 }
 
 void computeVertexNormals(int32_t meshIndex) {
-    if (meshIndex < 0 || meshIndex > 2) {
+    if (meshIndex < 0 || meshIndex >= meshCount) {
         return;
     }
     MeshRecord& mesh = meshTable[meshIndex];

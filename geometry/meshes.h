@@ -1,4 +1,4 @@
-// The three embedded meshes: 0 the pipe, 1 the emblem, 2 the star ring.
+// The three embedded meshes, by their numbers in meshTable.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +17,12 @@ struct MeshRecord {
     float minZ, maxZ;
 };
 
-extern MeshRecord meshTable[3];
+constexpr int32_t pipeMesh = 0;      // the tunnel of parts one and two
+constexpr int32_t emblemMesh = 1;    // the swinging emblem of part three
+constexpr int32_t starRingMesh = 2;  // the ring of stars around it
+constexpr int32_t meshCount = 3;
+
+extern MeshRecord meshTable[meshCount];
 
 void setupMeshes();
 void computeVertexNormals(int32_t meshIndex);

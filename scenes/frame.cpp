@@ -1,5 +1,6 @@
 #include "scenes/frame.h"
 
+#include "assets/texture_table.h"
 #include "geometry/sprite.h"
 #include "platform/win32.h"
 #include "scenes/level_meter.h"
@@ -70,6 +71,6 @@ void renderFadeOverlay() {
     glColor4ub(255, 255, 255, static_cast<GLubyte>(fadeLevel & 0xFF));
     // 2 units in front of the eye a 5 x 5 quad covers the whole 60-degree view.
     glTranslatef(0.0f, 0.0f, -2.0f);
-    drawSprite(5.0f, 5.0f, 0);
+    drawSprite(5.0f, 5.0f, noTexture);
     glPopMatrix();
 }

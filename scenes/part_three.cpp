@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "assets/texture_table.h"
 #include "geometry/draw_mesh.h"
 #include "geometry/meshes.h"
 #include "geometry/sprite.h"
@@ -23,15 +24,16 @@ void renderPartThree() {
 
     glPushMatrix();
     glTranslatef(0.0f, 0.0f, -10.0f);
-    drawSprite(20.0f, 20.0f, 35);
+    drawSprite(20.0f, 20.0f, bialoTexture);
     glPopMatrix();
 
     glPushMatrix();
     glTranslatef(-2.6f, 0.0f, -10.0f);
-    // Credits 1 to 5 are textures 30 to 34.
+    // Credits 1 to 5 are kred1 to kred5, numbered in a row.
+    static_assert(kred5Texture - kred1Texture == 4, "the credits are numbered in a row");
     for (int8_t slide = 1; slide <= 5; ++slide) {
         if (slideIndex == slide) {
-            drawSprite(10.0f, 10.0f, static_cast<int8_t>(29 + slide));
+            drawSprite(10.0f, 10.0f, static_cast<int8_t>(kred1Texture - 1 + slide));
         }
     }
     glPopMatrix();
@@ -58,23 +60,23 @@ void renderMeshRing() {
     for (int copy = 0; copy < ringCopies; ++copy) {
         const double angle = copy * ringAngleStep;
         glPushMatrix();
-        glBindTexture(GL_TEXTURE_2D, 9);
+        glBindTexture(GL_TEXTURE_2D, silverTexture);
         glTranslatef(static_cast<float>(ringRadius * std::sin(angle)),
                      static_cast<float>(ringRadius * std::cos(angle)), 0.0f);
         glRotatef(-90.0f, 1.0f, 0.0f, 0.0f);
         glRotatef(-5.0f * time, 0.0f, 1.0f, 0.0f);
         glScalef(0.1f, 0.1f, 0.1f);
-        drawMesh(&meshTable[2]);
+        drawMesh(&meshTable[starRingMesh]);
         glPopMatrix();
     }
     glPopMatrix();
 
     glPushMatrix();
-    glBindTexture(GL_TEXTURE_2D, 8);
+    glBindTexture(GL_TEXTURE_2D, goldTexture);
     glRotatef(-90.0f, 1.0f, 0.0f, 0.0f);
     const double swing = 30.0 * std::sin(static_cast<double>(0.2f * time));
     glRotatef(static_cast<float>(swing), 0.0f, 0.0f, 1.0f);
-    drawMesh(&meshTable[1]);
+    drawMesh(&meshTable[emblemMesh]);
     glPopMatrix();
 
     glDisable(GL_TEXTURE_GEN_S);

@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "assets/texture_table.h"
 #include "geometry/sprite.h"
 #include "platform/win32.h"
+#include "scenes/level_quad.h"
 #include "scenes/tunnel.h"
 #include "timeline/clocks.h"
 #include "timeline/schedule.h"
@@ -29,7 +31,7 @@ void drawSwayingImage(float phaseFactor, double offsetX, int8_t firstSlideTextur
 }  // namespace
 
 void renderPartTwo() {
-    drawTunnel(28);
+    drawTunnel(tunnelTwoTexture);
 
     glDisable(GL_DEPTH_TEST);
     drawLevelQuad(-10.0f, levelLeft);
@@ -39,18 +41,18 @@ void renderPartTwo() {
     glEnable(GL_DEPTH_TEST);
 
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    drawSwayingImage(-0.2f, -3.5, 24, 25);
-    drawSwayingImage(0.2f, 3.5, 26, 27);
+    drawSwayingImage(-0.2f, -3.5, anim1Texture, anim2Texture);
+    drawSwayingImage(0.2f, 3.5, anim3Texture, anim4Texture);
 
     glPushMatrix();
     glTranslatef(0.0f, 2.3f, -10.0f);
-    drawSprite(12.0f, 12.0f, 2);
+    drawSprite(12.0f, 12.0f, pk1Texture);
     glPopMatrix();
 
     glPushMatrix();
     const double bounce =
         0.5 * std::fabs(std::sin(0.8333333333333334 * static_cast<double>(animTime)));
     glTranslatef(0.0f, static_cast<float>(bounce), -10.0f);
-    drawSprite(10.0f, 10.0f, 29);
+    drawSprite(10.0f, 10.0f, ruleTexture);
     glPopMatrix();
 }

@@ -1,5 +1,6 @@
 #include "scenes/stars.h"
 
+#include "assets/texture_table.h"
 #include "geometry/sprite.h"
 #include "platform/win32.h"
 #include "timeline/star_burst.h"
@@ -13,7 +14,7 @@ void drawStars() {
         const int32_t alpha = static_cast<int32_t>(star.alpha);
         glColor4ub(255, 255, 255, static_cast<GLubyte>(alpha & 0xFF));
         glTranslatef(star.x, star.y, -10.0f);
-        drawSprite(0.5f, 0.5f, 10);
+        drawSprite(0.5f, 0.5f, starTexture);
         glPopMatrix();
         glEnable(GL_DEPTH_TEST);
     }

@@ -4,7 +4,6 @@
 
 #include "geometry/draw_mesh.h"
 #include "geometry/meshes.h"
-#include "geometry/sprite.h"
 #include "platform/win32.h"
 #include "timeline/clocks.h"
 
@@ -21,16 +20,8 @@ void drawTunnel(int8_t textureNumber) {
     glMatrixMode(GL_TEXTURE);
     glPushMatrix();
     glRotatef(2.0f * time, 0.0f, 0.0f, 1.0f);
-    drawMesh(&meshTable[0]);
+    drawMesh(&meshTable[pipeMesh]);
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-}
-
-void drawLevelQuad(float centreX, uint32_t level) {
-    glPushMatrix();
-    glColor4ub(0, 0, 0, static_cast<GLubyte>(level & 0xFF));
-    glTranslatef(centreX, 0.0f, -10.0f);
-    drawSprite(20.0f, 20.0f, 0);
     glPopMatrix();
 }

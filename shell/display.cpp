@@ -42,7 +42,8 @@ LONG switchToFullscreenMode(int width, int height, int colourDepth) {
     mode.dmBitsPerPel = static_cast<DWORD>(colourDepth);
     mode.dmPelsWidth = static_cast<DWORD>(width);
     mode.dmPelsHeight = static_cast<DWORD>(height);
-    // Temporary: the stored mode is what teardown goes back to.
+    // CDS_FULLSCREEN: the mode lasts while the show runs and is never stored as the desktop's;
+    // destroyDisplay goes back to the stored mode.
     return ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN);
 }
 

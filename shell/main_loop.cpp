@@ -13,8 +13,6 @@ uint8_t keyPressed[256] = {};
 
 namespace {
 
-const int escapeKey = 27;
-
 // A script needs to tell a normal end from a failure, which the wParam of whatever message came
 // last (27 after Escape, 0 when the display was never made) cannot do.
 const int exitShowEnded = 0;
@@ -23,8 +21,8 @@ const int exitDisplayFailed = 1;
 // A press is remembered until the loop has looked at it, so that a tap whose key-down and key-up
 // both arrive between two frames still counts; a held key counts through keyDown as before.
 bool escapeWanted() {
-    const bool wanted = keyDown[escapeKey] != 0 || keyPressed[escapeKey] != 0;
-    keyPressed[escapeKey] = 0;
+    const bool wanted = keyDown[VK_ESCAPE] != 0 || keyPressed[VK_ESCAPE] != 0;
+    keyPressed[VK_ESCAPE] = 0;
     return wanted;
 }
 

@@ -37,14 +37,16 @@ void loadTextures() {
 
 }  // namespace
 
-// No step's result is looked at: a missing texture stays without image and missing music leaves
-// the show in part one, as the rest of the show expects.
+// No step's result is looked at. A missing texture stays without image. Missing music leaves
+// musicStream at 0, whose position the music library answers with its error value (all bits
+// set); that passes every position of the schedule, so the first tick moves to part two, the
+// second to part three and the end: the show closes about 40 ms after the timer starts.
 void demoStartup() {
     initStars();
     setupMeshes();
-    computeVertexNormals(0);
-    computeVertexNormals(1);
-    computeVertexNormals(2);
+    computeVertexNormals(pipeMesh);
+    computeVertexNormals(emblemMesh);
+    computeVertexNormals(starRingMesh);
     loadTextures();
 
     // Set once for the whole run on unit 0; part three switches generation on and off.

@@ -60,6 +60,8 @@ void partOnePositionStep(uint64_t position) {
 }
 
 void partThreePositionStep(uint64_t position) {
+    // As in part one: every passed row applies in turn on a copy, later rows win, and the result
+    // is stored once, so that a frame never glimpses a slide between the old and the new.
     int32_t slide = slideIndex;
     int32_t nextSlide = 2;
     for (uint32_t threshold : partThreeSlidePositions) {

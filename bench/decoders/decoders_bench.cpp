@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -112,7 +113,13 @@ int main(int argc, char** argv) {
     // decoder here, own and peers, allocates through it.
     mallopt(M_MMAP_THRESHOLD, 64 << 20);
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
-    static std::vector<CorpusGroup> groups = loadCorpus(DAVIRIZE_BUILD_DIR);
+    static std::vector<CorpusGroup> groups;
+    try {
+        groups = loadCorpus(DAVIRIZE_BUILD_DIR);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "decoders_bench: %s\n", error.what());
+        return 1;
+    }
     for (const CorpusGroup& group : groups) {
         const CorpusGroup* g = &group;
         benchmark::RegisterBenchmark(("inflate/" + group.name + "/own").c_str(), inflateGroup, g,
@@ -121,6 +128,9 @@ int main(int argc, char** argv) {
                                      zlibInflate);
         benchmark::RegisterBenchmark(("inflate/" + group.name + "/libdeflate").c_str(),
                                      inflateGroup, g, libdeflateInflate);
+        if (!group.pngFiles) {
+            continue;
+        }
         benchmark::RegisterBenchmark(("png/" + group.name + "/own").c_str(), decodeGroup, g,
                                      ownDecode);
         benchmark::RegisterBenchmark(("png/" + group.name + "/libpng").c_str(), decodeGroup, g,

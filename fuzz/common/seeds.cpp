@@ -53,26 +53,6 @@ Bytes imageDataOf(const Bytes& png) {
     return stream;
 }
 
-Bytes archiveOf(const std::vector<std::pair<std::string, Bytes>>& entries) {
-    Bytes archive(25, 0);
-    auto put32 = [&](uint32_t value) {
-        for (int shift = 0; shift < 32; shift += 8) {
-            archive.push_back(uint8_t(value >> shift));
-        }
-    };
-    put32(uint32_t(entries.size()));
-    for (const auto& entry : entries) {
-        Bytes name(entry.first.begin(), entry.first.end());
-        name.resize(128, 0);
-        archive.insert(archive.end(), name.begin(), name.end());
-        Bytes stored = zlibCompress(entry.second, 9);
-        put32(uint32_t(stored.size()));
-        put32(uint32_t(entry.second.size()));
-        archive.insert(archive.end(), stored.begin(), stored.end());
-    }
-    return archive;
-}
-
 LibpngImage smallImage(int width, int height, int colourType) {
     LibpngImage image;
     image.width = width;

@@ -20,38 +20,6 @@ void putLittleEndian32(Bytes* out, uint32_t value) {
     }
 }
 
-struct TestEntry {
-    Bytes name;  // the whole field is written; shorter names are padded with zeros
-    Bytes contents;
-    uint32_t statedUncompressedSize = UINT32_MAX;  // UINT32_MAX: the true size
-    bool corruptData = false;
-};
-
-Bytes archiveOf(const std::vector<TestEntry>& entries, int32_t entryCount) {
-    Bytes archive(archiveHeaderSize, 0);
-    putLittleEndian32(&archive, uint32_t(entryCount));
-    for (const TestEntry& entry : entries) {
-        Bytes name = entry.name;
-        name.resize(archiveNameSize, 0);
-        archive.insert(archive.end(), name.begin(), name.end());
-        Bytes stored = zlibCompress(entry.contents, 9);
-        if (entry.corruptData) {
-            stored[2] ^= 0xFF;
-            stored.back() ^= 0xFF;
-        }
-        putLittleEndian32(&archive, uint32_t(stored.size()));
-        putLittleEndian32(&archive, entry.statedUncompressedSize == UINT32_MAX
-                                        ? uint32_t(entry.contents.size())
-                                        : entry.statedUncompressedSize);
-        archive.insert(archive.end(), stored.begin(), stored.end());
-    }
-    return archive;
-}
-
-Bytes nameField(const char* name) {
-    return Bytes(name, name + std::strlen(name));
-}
-
 Bytes contentsOf(const char* text) {
     return Bytes(text, text + std::strlen(text));
 }
@@ -71,9 +39,9 @@ std::string lookUp(Bytes archive, const char* name) {
 }
 
 TEST(ArchiveTest, NamesMatchExactlyWithTheirTerminator) {
-    Bytes archive = archiveOf({{nameField("pk1.png"), contentsOf("first")},
-                               {nameField("tekstura.png"), contentsOf("second")},
-                               {nameField("pk1.png"), contentsOf("shadowed")}},
+    Bytes archive = archiveOf({{"pk1.png", contentsOf("first")},
+                               {"tekstura.png", contentsOf("second")},
+                               {"pk1.png", contentsOf("shadowed")}},
                               3);
     struct {
         const char* requested;
@@ -90,9 +58,9 @@ TEST(ArchiveTest, NamesMatchExactlyWithTheirTerminator) {
 }
 
 TEST(ArchiveTest, EarlierEntriesArePassedByTheirStoredSizeAlone) {
-    TestEntry lying = {nameField("a.png"), contentsOf("aaaa"), 0xFFFFFFF0u};
-    TestEntry empty = {nameField("empty.png"), {}};
-    Bytes archive = archiveOf({lying, empty, {nameField("last.png"), contentsOf("found")}}, 3);
+    ArchiveTestEntry lying = {"a.png", contentsOf("aaaa"), 0xFFFFFFF0u};
+    ArchiveTestEntry empty = {"empty.png", {}};
+    Bytes archive = archiveOf({lying, empty, {"last.png", contentsOf("found")}}, 3);
     EXPECT_EQ(lookUp(archive, "last.png"), "found");
 }
 
@@ -100,29 +68,29 @@ TEST(ArchiveTest, EntryWithNoStoredBytesIsPassedByFourBytes) {
     // compressedSize 0: the next entry header starts right after uncompressedSize.
     Bytes archive(archiveHeaderSize, 0);
     putLittleEndian32(&archive, 2);
-    Bytes name = nameField("hollow.png");
+    const std::string hollow = "hollow.png";
+    Bytes name(hollow.begin(), hollow.end());
     name.resize(archiveNameSize, 0);
     archive.insert(archive.end(), name.begin(), name.end());
     putLittleEndian32(&archive, 0);
     putLittleEndian32(&archive, 77);
-    Bytes rest = archiveOf({{nameField("next.png"), contentsOf("next")}}, 1);
+    Bytes rest = archiveOf({{"next.png", contentsOf("next")}}, 1);
     archive.insert(archive.end(), rest.begin() + archiveHeaderSize + 4, rest.end());
     EXPECT_EQ(lookUp(archive, "next.png"), "next");
     EXPECT_EQ(lookUp(archive, "hollow.png"), "missing");  // nothing inflates to 77 bytes
 }
 
 TEST(ArchiveTest, EntriesBeyondTheCountAreNeverRead) {
-    Bytes archive = archiveOf(
-        {{nameField("a.png"), contentsOf("a")}, {nameField("b.png"), contentsOf("b")}}, 1);
+    Bytes archive = archiveOf({{"a.png", contentsOf("a")}, {"b.png", contentsOf("b")}}, 1);
     EXPECT_EQ(lookUp(archive, "b.png"), "missing");
     for (int32_t count : {0, -1, INT32_MIN}) {
-        Bytes none = archiveOf({{nameField("a.png"), contentsOf("a")}}, count);
+        Bytes none = archiveOf({{"a.png", contentsOf("a")}}, count);
         EXPECT_EQ(lookUp(none, "a.png"), "missing") << count;
     }
 }
 
 TEST(ArchiveTest, NameFieldWithoutTerminatorMatchesNothing) {
-    Bytes fullName(archiveNameSize, 'n');
+    std::string fullName(archiveNameSize, 'n');
     Bytes archive = archiveOf({{fullName, contentsOf("x")}}, 1);
     std::string requested(archiveNameSize + 10, 'n');
     EXPECT_EQ(lookUp(archive, requested.c_str()), "missing");
@@ -131,20 +99,19 @@ TEST(ArchiveTest, NameFieldWithoutTerminatorMatchesNothing) {
 }
 
 TEST(ArchiveTest, DamagedOrShortArchivesYieldNothing) {
-    Bytes good = archiveOf(
-        {{nameField("a.png"), contentsOf("alpha")}, {nameField("b.png"), contentsOf("bravo")}}, 2);
+    Bytes good = archiveOf({{"a.png", contentsOf("alpha")}, {"b.png", contentsOf("bravo")}}, 2);
     EXPECT_EQ(lookUp(good, "b.png"), "bravo");
     for (size_t cut = 0; cut < good.size(); ++cut) {
         EXPECT_EQ(lookUp(Bytes(good.begin(), good.begin() + cut), "b.png"), "missing") << cut;
     }
-    Bytes corrupt = archiveOf({{nameField("a.png"), contentsOf("alpha"), UINT32_MAX, true}}, 1);
+    Bytes corrupt = archiveOf({{"a.png", contentsOf("alpha"), UINT32_MAX, true}}, 1);
     EXPECT_EQ(lookUp(corrupt, "a.png"), "missing");
-    Bytes tooSmall = archiveOf({{nameField("a.png"), contentsOf("alpha"), 3}}, 1);
+    Bytes tooSmall = archiveOf({{"a.png", contentsOf("alpha"), 3}}, 1);
     EXPECT_EQ(lookUp(tooSmall, "a.png"), "missing");
 }
 
 TEST(ArchiveTest, StoredSizePastTheEndOfTheFileYieldsNothing) {
-    Bytes archive = archiveOf({{nameField("a.png"), contentsOf("alpha")}}, 1);
+    Bytes archive = archiveOf({{"a.png", contentsOf("alpha")}}, 1);
     for (uint32_t size : {0x7FFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFCu}) {
         Bytes broken = archive;
         size_t field = archiveHeaderSize + 4 + archiveNameSize;
@@ -157,7 +124,7 @@ TEST(ArchiveTest, StoredSizePastTheEndOfTheFileYieldsNothing) {
 }
 
 TEST(ArchiveTest, StatedSizeLargerThanTheStreamKeepsItsStatedSize) {
-    Bytes archive = archiveOf({{nameField("a.png"), contentsOf("abc"), 10}}, 1);
+    Bytes archive = archiveOf({{"a.png", contentsOf("abc"), 10}}, 1);
     EXPECT_EQ(lookUp(archive, "a.png").substr(0, 3), "abc");
     EXPECT_EQ(lookUp(archive, "a.png").size(), 10u);
 }
@@ -171,7 +138,7 @@ TEST(ArchiveFileTest, ReadsDavirizeAvfsFromTheWorkingDirectory) {
     ASSERT_EQ(chdir(folder), 0);
     uint32_t size = 0;
     EXPECT_EQ(readArchiveEntry("a.png", &size), nullptr);  // no archive at all
-    Bytes archive = archiveOf({{nameField("a.png"), contentsOf("alpha")}}, 1);
+    Bytes archive = archiveOf({{"a.png", contentsOf("alpha")}}, 1);
     FILE* file = std::fopen("davirize.avfs", "wb");
     std::fwrite(archive.data(), 1, archive.size(), file);
     std::fclose(file);

@@ -117,22 +117,10 @@ TEST_F(AssetToolTest, ExistingFilesAreOverwrittenOnlyWithForce) {
 }
 
 // An archive written by hand, so that it can hold names the packer would never write.
-Bytes archiveWithName(const std::string& name) {
-    Bytes archive(25, 0);
-    archive.insert(archive.end(), {1, 0, 0, 0});
-    Bytes field(name.begin(), name.end());
-    field.resize(128, 0);
-    archive.insert(archive.end(), field.begin(), field.end());
-    Bytes stored = zlibCompress({'x'}, 9);
-    archive.insert(archive.end(), {uint8_t(stored.size()), 0, 0, 0, 1, 0, 0, 0});
-    archive.insert(archive.end(), stored.begin(), stored.end());
-    return archive;
-}
-
 TEST_F(AssetToolTest, EntryNamesThatLeadOutOfTheFolderAreRefused) {
     fs::create_directory(path("out"));
     for (const char* name : {"../escape.txt", "a/b.txt", "..", "a\\b.txt"}) {
-        writeFile("bad.avfs", archiveWithName(name));
+        writeFile("bad.avfs", archiveOf({{name, {'x'}}}));
         EXPECT_EQ(run("extract-all " + path("bad.avfs") + " " + path("out")), 1) << name;
         expectOneErrorLine();
         EXPECT_EQ(run("extract " + path("bad.avfs") + " " + name + " " + path("x")), 1) << name;

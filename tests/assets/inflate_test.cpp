@@ -7,6 +7,7 @@
 
 #include <zlib.h>
 
+#include "assets/decode_errors.h"
 #include "assets/inflate.h"
 #include "tests/assets/stream_builders.h"
 
@@ -452,6 +453,52 @@ TEST(InflateFaultTest, StoredBlockLongerThanTheBufferStopsBeforeWriting) {
     size_t produced = 0;
     EXPECT_FALSE(inflateBuffer(stream.data(), stream.size(), buffer.data(), 600, &produced));
     EXPECT_EQ(buffer[600], 0xEE);
+}
+
+// zlib as the oracle for a stream cut short: it writes every symbol whose bits it was given and
+// nothing more. The decoder must stop at the same byte, at the first symbol whose bits are
+// missing, and say that the input ended, whatever block the cut falls in.
+size_t bytesZlibWritesBeforeTheCut(const Bytes& cutStream, size_t capacity) {
+    Bytes output(capacity);
+    z_stream z = {};
+    inflateInit(&z);
+    z.next_in = const_cast<Bytef*>(cutStream.data());
+    z.avail_in = uInt(cutStream.size());
+    z.next_out = output.data();
+    z.avail_out = uInt(capacity);
+    inflate(&z, Z_SYNC_FLUSH);
+    size_t written = z.total_out;
+    inflateEnd(&z);
+    return written;
+}
+
+TEST(InflateFaultTest, StreamCutAnywhereStopsAfterItsLastWholeSymbolWithInputEnded) {
+    Bytes original = textData(30000);
+    Bytes noise = noiseData(10000);
+    original.insert(original.end(), noise.begin(), noise.end());
+    const int strategies[][2] = {
+        {0, Z_DEFAULT_STRATEGY}, {1, Z_DEFAULT_STRATEGY}, {9, Z_DEFAULT_STRATEGY}, {6, Z_FIXED}};
+    for (const auto& [level, strategy] : strategies) {
+        Bytes stream = zlibCompress(original, level, strategy);
+        // Cuts that take more than the Adler-32 away: the last block is then incomplete.
+        for (size_t cut = 0; cut + 4 < stream.size(); cut += 1 + stream.size() / 89) {
+            Bytes cutStream(stream.begin(), stream.begin() + cut);
+            Bytes output(original.size());
+            size_t produced = 0;
+            int error = inflateZlibStream(cutStream.data(), cutStream.size(), output.data(),
+                                          output.size(), &produced);
+            ASSERT_EQ(error, inflateErrorInputEnded) << "level " << level << " cut " << cut;
+            ASSERT_EQ(produced, bytesZlibWritesBeforeTheCut(cutStream, original.size()))
+                << "level " << level << " cut " << cut;
+            ASSERT_TRUE(std::equal(output.begin(), output.begin() + produced, original.begin()))
+                << "level " << level << " cut " << cut;
+        }
+        // Without its Adler-32 the stream is whole.
+        InflateResult withoutChecksum =
+            inflateAll(Bytes(stream.begin(), stream.end() - 4), original.size());
+        EXPECT_TRUE(withoutChecksum.ok) << "level " << level;
+        EXPECT_EQ(withoutChecksum.output, original) << "level " << level;
+    }
 }
 
 TEST(InflateFaultTest, TruncatedAndRandomStreamsEndWithoutLeavingTheBuffer) {

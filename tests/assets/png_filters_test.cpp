@@ -2,6 +2,7 @@
 // small enough.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <vector>
@@ -31,6 +32,51 @@ TEST(PngFilterTest, PaethPredictorMatchesTheDefinitionForAllInputs) {
             for (int c = 0; c < 256; ++c) {
                 if (paethPredictor(a, b, c) != paethAsDefined(a, b, c)) {
                     FAIL() << "a " << a << " b " << b << " c " << c;
+                }
+            }
+        }
+    }
+}
+
+// The filter as rows of 3- and 4-byte pixels use it (4-byte pixels a whole pixel at a time
+// where the machine allows), for every (a, b, c): pairs of rows, the first (filter None) holding c
+// and b above, the second (Paeth) a first pixel that unfilters to a, then a zero whose unfiltered
+// value is the predictor itself. Smaller pixels use paethPredictor byte by byte, tested above.
+TEST(PngFilterTest, PaethRowsOfWholePixelsMatchThePredictorForAllInputs) {
+    for (int bpp = 3; bpp <= 4; ++bpp) {
+        const size_t stride = size_t(2 * bpp) + 1;
+        std::vector<uint8_t> raw;
+        for (int c = 0; c < 256; ++c) {
+            raw.clear();
+            for (int a = 0; a < 256; ++a) {
+                for (int b = 0; b < 256; b += bpp) {
+                    raw.push_back(0);  // None
+                    for (int lane = 0; lane < bpp; ++lane) {
+                        raw.push_back(uint8_t(c));
+                    }
+                    for (int lane = 0; lane < bpp; ++lane) {
+                        raw.push_back(uint8_t(std::min(b + lane, 255)));
+                    }
+                    raw.push_back(4);  // Paeth: Paeth(0, c, 0) is c, so a - c unfilters to a
+                    for (int lane = 0; lane < bpp; ++lane) {
+                        raw.push_back(uint8_t(a - c));
+                    }
+                    for (int lane = 0; lane < bpp; ++lane) {
+                        raw.push_back(0);
+                    }
+                }
+            }
+            unfilterScanlines(raw.data(), 2, int32_t(raw.size() / stride), bpp);
+            size_t pair = 0;
+            for (int a = 0; a < 256; ++a) {
+                for (int b = 0; b < 256; b += bpp, ++pair) {
+                    const uint8_t* predicted = &raw[(2 * pair + 1) * stride + 1 + bpp];
+                    for (int lane = 0; lane < bpp; ++lane) {
+                        int laneB = std::min(b + lane, 255);
+                        if (predicted[lane] != paethAsDefined(a, laneB, c)) {
+                            FAIL() << "bpp " << bpp << " a " << a << " b " << laneB << " c " << c;
+                        }
+                    }
                 }
             }
         }

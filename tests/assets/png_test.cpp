@@ -11,6 +11,7 @@
 #include <png.h>
 
 #include "assets/decode_errors.h"
+#include "assets/inflate.h"
 #include "assets/png.h"
 #include "assets/png_input.h"
 #include "tests/assets/stream_builders.h"
@@ -261,6 +262,111 @@ TEST(PngRejectTest, HeaderRecordsOneErrorPerUnsupportedField) {
         pngFile({{"IHDR", pngHeaderData(1, 1, 16, 7, 1, 1, 1)}, {"IDAT", stream}, {"IEND", {}}});
     EXPECT_FALSE(decode(file).ok);
     EXPECT_EQ(pngState.errorCount, 5);
+}
+
+// What a header may ask for is bounded by what the file's bytes can inflate to, 1032 per byte:
+// more is refused as an unsupported header before anything is allocated. 0 as the error means
+// that the file decodes.
+struct SizeBoundCase {
+    const char* name;
+    Bytes file;
+    int firstError;
+};
+
+std::vector<SizeBoundCase> sizeBoundCases() {
+    Bytes oneGreyPixel = zlibCompress({0, 0}, 6);
+    auto greyFile = [&](uint32_t width, uint32_t height, const Bytes& stream) {
+        return pngWithSplitData(pngHeaderData(width, height, 8, 0), stream);
+    };
+    // A row of width grey samples needs width + 1 bytes; the file's size does not depend on it.
+    size_t boundOfSmallFile = maxInflatedSize(greyFile(1, 1, oneGreyPixel).size());
+    uint32_t widestRow = uint32_t(boundOfSmallFile - 1);
+    // One colour compresses about 1026 to 1 at zlib level 9: a file that really holds its image.
+    Bytes flat = zlibCompress(Bytes((2048 + 1) * 2048, 0), 9);
+    return {
+        {"16384x16384_rgba_in_a_small_file",
+         pngWithSplitData(pngHeaderData(16384, 16384, 8, 6), oneGreyPixel),
+         pngErrorUnsupportedHeader},
+        {"65535x65535_rgba_in_a_small_file",
+         pngWithSplitData(pngHeaderData(65535, 65535, 8, 6), oneGreyPixel),
+         pngErrorUnsupportedHeader},
+        {"row_one_byte_past_the_bound", greyFile(widestRow + 1, 1, oneGreyPixel),
+         pngErrorUnsupportedHeader},
+        {"row_at_the_bound_passes_the_header_then_lacks_data", greyFile(widestRow, 1, oneGreyPixel),
+         pngErrorImageIncomplete},
+        {"flat_2048x2048_held_by_its_file", greyFile(2048, 2048, flat), 0},
+    };
+}
+
+TEST(PngBoundTest, HeaderAskingForMoreThanTheFileCanHoldIsRefusedBeforeAllocating) {
+    for (const SizeBoundCase& c : sizeBoundCases()) {
+        Decoded decoded = decode(c.file);
+        if (c.firstError == 0) {
+            EXPECT_TRUE(decoded.ok) << c.name;
+            EXPECT_EQ(pngState.errorCount, 0) << c.name;
+            continue;
+        }
+        EXPECT_FALSE(decoded.ok) << c.name;
+        ASSERT_GE(pngState.errorCount, 1) << c.name;
+        EXPECT_EQ(pngState.errors[0], c.firstError) << c.name;
+        if (c.firstError == pngErrorUnsupportedHeader) {
+            EXPECT_EQ(pngState.rawSize, 0u) << c.name << ": a raw buffer was sized";
+        }
+    }
+}
+
+// Image data that ends before the image does: input that runs out inside the stream is found
+// where it runs out, and a whole stream with too few rows fails rather than hand back rows
+// never written. Input that runs out after the image's rows are complete changes nothing.
+struct ShortDataCase {
+    const char* name;
+    Bytes file;
+    int firstError;
+};
+
+std::vector<ShortDataCase> shortDataCases() {
+    Bytes header = pngHeaderData(16, 16, 8, 2);
+    Bytes rows;
+    for (int y = 0; y < 16; ++y) {
+        rows.push_back(0);  // filter type None
+        for (int x = 0; x < 16 * 3; ++x) {
+            rows.push_back(uint8_t(x * 5 + y * 11));
+        }
+    }
+    Bytes stream = zlibCompress(rows, 6);
+    Bytes halfTheRows = zlibCompress(Bytes(rows.begin(), rows.begin() + rows.size() / 2), 6);
+    // Signature, IHDR chunk, the IDAT chunk's length and type, then the stream.
+    Bytes whole = pngWithSplitData(header, stream);
+    return {
+        {"stream_cut_in_half",
+         pngWithSplitData(header, Bytes(stream.begin(), stream.begin() + stream.size() / 2)),
+         inflateErrorInputEnded},
+        {"stream_cut_in_half_across_chunks",
+         pngWithSplitData(header, Bytes(stream.begin(), stream.begin() + stream.size() / 2),
+                          {1, 0, 3, 7}),
+         inflateErrorInputEnded},
+        {"no_image_data_bytes", pngWithSplitData(header, {}), inflateErrorInputEnded},
+        {"file_ends_inside_the_stream",
+         Bytes(whole.begin(), whole.begin() + 8 + 25 + 8 + stream.size() / 3),
+         inflateErrorInputEnded},
+        {"empty_stream", pngWithSplitData(header, zlibCompress({}, 6)), pngErrorImageIncomplete},
+        {"half_the_rows", pngWithSplitData(header, halfTheRows), pngErrorImageIncomplete},
+        {"only_the_adler32_missing",
+         pngWithSplitData(header, Bytes(stream.begin(), stream.end() - 4)), 0},
+    };
+}
+
+TEST(PngShortDataTest, ImageDataEndingBeforeTheImageFailsWithItsReason) {
+    for (const ShortDataCase& c : shortDataCases()) {
+        Decoded decoded = decode(c.file);
+        if (c.firstError == 0) {
+            EXPECT_TRUE(decoded.ok) << c.name;
+            continue;
+        }
+        EXPECT_FALSE(decoded.ok) << c.name;
+        EXPECT_EQ(pngState.errorCount, 1) << c.name;
+        EXPECT_EQ(pngState.errors[0], c.firstError) << c.name;
+    }
 }
 
 TEST(PngNonSquareTest, WideAndTallImagesKeepTheirSizes) {

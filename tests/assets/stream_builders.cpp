@@ -6,6 +6,8 @@
 #include <png.h>
 #include <zlib.h>
 
+#include "assets/archive.h"
+
 void BitWriter::putBits(uint32_t value, int count) {
     for (int i = 0; i < count; ++i) {
         if (used_ == 8) {
@@ -69,6 +71,41 @@ Bytes zlibCompress(const Bytes& data, int level, int strategy) {
     out.resize(stream.total_out);
     deflateEnd(&stream);
     return out;
+}
+
+namespace {
+
+void putLittleEndian32(Bytes* out, uint32_t value) {
+    for (int shift = 0; shift < 32; shift += 8) {
+        out->push_back(uint8_t(value >> shift));
+    }
+}
+
+}  // namespace
+
+Bytes archiveOf(const std::vector<ArchiveTestEntry>& entries) {
+    return archiveOf(entries, int32_t(entries.size()));
+}
+
+Bytes archiveOf(const std::vector<ArchiveTestEntry>& entries, int32_t entryCount) {
+    Bytes archive(archiveHeaderSize, 0);
+    putLittleEndian32(&archive, uint32_t(entryCount));
+    for (const ArchiveTestEntry& entry : entries) {
+        Bytes name(entry.name.begin(), entry.name.end());
+        name.resize(archiveNameSize, 0);
+        archive.insert(archive.end(), name.begin(), name.end());
+        Bytes stored = zlibCompress(entry.contents, 9);
+        if (entry.corruptData) {
+            stored[2] ^= 0xFF;
+            stored.back() ^= 0xFF;
+        }
+        putLittleEndian32(&archive, uint32_t(stored.size()));
+        putLittleEndian32(&archive, entry.statedUncompressedSize == UINT32_MAX
+                                        ? uint32_t(entry.contents.size())
+                                        : entry.statedUncompressedSize);
+        archive.insert(archive.end(), stored.begin(), stored.end());
+    }
+    return archive;
 }
 
 namespace {

@@ -1,5 +1,5 @@
 // Building test inputs in the open: DEFLATE streams field by field, PNG files chunk by chunk,
-// zlib streams and libpng-encoded PNGs as oracles.
+// archives entry by entry, zlib streams and libpng-encoded PNGs as oracles.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +29,21 @@ void putFixedLiteralLength(BitWriter& out, int symbol);
 void putZlibHeader(BitWriter& out);
 
 Bytes zlibCompress(const Bytes& data, int level, int strategy = 0);
+
+// One entry of a test archive. The whole 128-byte name field is written: a shorter name is padded
+// with zeros, a longer one cut.
+struct ArchiveTestEntry {
+    std::string name;
+    Bytes contents;
+    uint32_t statedUncompressedSize = UINT32_MAX;  // UINT32_MAX: the true size
+    bool corruptData = false;                      // flips bytes of the stored zlib stream
+};
+
+// An archive in the show's format (docs/archive-format.md): a zero header, the entry count, then
+// each entry with its contents compressed at zlib level 9. The count is that of `entries` unless
+// given.
+Bytes archiveOf(const std::vector<ArchiveTestEntry>& entries);
+Bytes archiveOf(const std::vector<ArchiveTestEntry>& entries, int32_t entryCount);
 
 struct PngChunk {
     std::string type;

@@ -70,23 +70,8 @@ protected:
         rmdir(folder_);
     }
 
-    static void writeArchive(const std::vector<std::pair<std::string, Bytes>>& entries) {
-        Bytes archive(25, 0);
-        auto put32 = [&](uint32_t value) {
-            for (int shift = 0; shift < 32; shift += 8) {
-                archive.push_back(uint8_t(value >> shift));
-            }
-        };
-        put32(uint32_t(entries.size()));
-        for (const auto& entry : entries) {
-            Bytes name(entry.first.begin(), entry.first.end());
-            name.resize(128, 0);
-            archive.insert(archive.end(), name.begin(), name.end());
-            Bytes stored = zlibCompress(entry.second, 9);
-            put32(uint32_t(stored.size()));
-            put32(uint32_t(entry.second.size()));
-            archive.insert(archive.end(), stored.begin(), stored.end());
-        }
+    static void writeArchive(const std::vector<ArchiveTestEntry>& entries) {
+        const Bytes archive = archiveOf(entries);
         FILE* file = std::fopen("davirize.avfs", "wb");
         std::fwrite(archive.data(), 1, archive.size(), file);
         std::fclose(file);

@@ -4,6 +4,7 @@
 
 #include "scenes/frame.h"
 #include "scenes/level_meter.h"
+#include "scenes/level_quad.h"
 #include "scenes/stars.h"
 #include "scenes/tunnel.h"
 #include "tests/scenes/scene_fixture.h"

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 
 #include "shell/render_state.h"
 #include "tests/shell/shell_fixture.h"
@@ -33,6 +35,39 @@ void expectMatrixNear(const std::vector<double>& actual, const std::vector<doubl
 
 const std::vector<double> identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
+using Rgba = std::array<uint8_t, 4>;
+const Rgba white = {255, 255, 255, 255};
+const Rgba black = {0, 0, 0, 255};
+
+struct Point {
+    int x, y;  // from the bottom left
+};
+
+Rgba pixelAt(int x, int y) {
+    Rgba pixel = {};
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
+    return pixel;
+}
+
+void clearColourAndDepth() {
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+// A quad in the plane z, counter-clockwise as the viewer sees it, texture coordinates 0 to 1.
+void drawQuad(float left, float bottom, float right, float top, float z) {
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex3f(left, bottom, z);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex3f(right, bottom, z);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex3f(right, top, z);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex3f(left, top, z);
+    glEnd();
+}
+
 class RenderStateTest : public ShellTest {
 protected:
     void SetUp() override {
@@ -52,37 +87,59 @@ protected:
     }
 };
 
-TEST_F(RenderStateTest, StateAfterCreateDisplay) {
-    EXPECT_EQ(integers(GL_VIEWPORT, 4), (std::vector<GLint>{0, 0, 640, 480}));
-    expectMatrixNear(matrix(GL_PROJECTION_MATRIX), perspective(60.0, 640.0 / 480.0, 0.2, 5000.0));
-    expectMatrixNear(matrix(GL_MODELVIEW_MATRIX), identity);
-    EXPECT_EQ(integers(GL_MATRIX_MODE, 1)[0], GL_MODELVIEW);
+// What the state after createDisplay does to a picture: the camera, the depth test, the culling
+// and the texturing each show in the pixels of a few plain quads.
+TEST_F(RenderStateTest, ViewIsSixtyDegreesHighAtTheWindowsAspect) {
+    clearColourAndDepth();
+    glColor3ub(255, 255, 255);
+    // At a distance of sqrt(3), tan(30 degrees) = 1: the quad spans the full height and, at 4:3,
+    // the middle three quarters of the width.
+    drawQuad(-1.0f, -1.0f, 1.0f, 1.0f, -static_cast<float>(std::sqrt(3.0)));
+    for (const Point& inside : {Point{320, 0}, Point{320, 479}, Point{80, 240}, Point{559, 240}}) {
+        EXPECT_EQ(pixelAt(inside.x, inside.y), white) << inside.x << ", " << inside.y;
+    }
+    for (const Point& outside : {Point{79, 240}, Point{560, 240}}) {
+        EXPECT_EQ(pixelAt(outside.x, outside.y), black) << outside.x << ", " << outside.y;
+    }
+}
 
-    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
-    EXPECT_EQ(integers(GL_CULL_FACE_MODE, 1)[0], GL_BACK);
-    EXPECT_EQ(integers(GL_FRONT_FACE, 1)[0], GL_CCW);
-    EXPECT_EQ(integers(GL_PERSPECTIVE_CORRECTION_HINT, 1)[0], GL_NICEST);
-    EXPECT_TRUE(glIsEnabled(GL_COLOR_MATERIAL));
-    EXPECT_EQ(integers(GL_COLOR_MATERIAL_FACE, 1)[0], GL_FRONT);
-    EXPECT_EQ(integers(GL_COLOR_MATERIAL_PARAMETER, 1)[0], GL_AMBIENT_AND_DIFFUSE);
-    GLfloat shininess = 0.0f;
-    glGetMaterialfv(GL_FRONT, GL_SHININESS, &shininess);
-    EXPECT_EQ(shininess, 128.0f);
-    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
-    EXPECT_EQ(integers(GL_DEPTH_FUNC, 1)[0], GL_LEQUAL);
-    GLdouble clearDepth = 0.0;
-    glGetDoublev(GL_DEPTH_CLEAR_VALUE, &clearDepth);
-    EXPECT_EQ(clearDepth, 1.0);
-    GLfloat clearColour[4] = {};
-    glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
-    EXPECT_EQ(std::vector<GLfloat>(clearColour, clearColour + 4),
-              (std::vector<GLfloat>{0.0f, 0.0f, 0.0f, 0.5f}));
-    EXPECT_EQ(integers(GL_POLYGON_MODE, 2), (std::vector<GLint>{GL_FILL, GL_FILL}));
-    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
-    EXPECT_EQ(integers(GL_SHADE_MODEL, 1)[0], GL_SMOOTH);
-    EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
-    EXPECT_FALSE(glIsEnabled(GL_FOG));
-    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+TEST_F(RenderStateTest, LaterQuadAtTheSameDepthCoversAndAFartherOneStaysBehind) {
+    clearColourAndDepth();
+    glColor3ub(255, 0, 0);
+    drawQuad(-1.0f, -1.0f, 1.0f, 1.0f, -10.0f);
+    // Colours come out as drawn: no lighting, fog or blending changes them.
+    glColor3ub(200, 100, 50);
+    drawQuad(-1.0f, -1.0f, 1.0f, 1.0f, -10.0f);
+    glColor3ub(0, 0, 255);
+    drawQuad(-50.0f, -50.0f, 50.0f, 50.0f, -20.0f);
+    EXPECT_EQ(pixelAt(320, 240), (Rgba{200, 100, 50, 255}));
+    EXPECT_EQ(pixelAt(5, 5), (Rgba{0, 0, 255, 255}));
+}
+
+TEST_F(RenderStateTest, FacesTurnedAwayAreNotDrawn) {
+    clearColourAndDepth();
+    glColor3ub(255, 255, 255);
+    glBegin(GL_QUADS);  // clockwise as the viewer sees it
+    glVertex3f(-1.0f, -1.0f, -10.0f);
+    glVertex3f(-1.0f, 1.0f, -10.0f);
+    glVertex3f(1.0f, 1.0f, -10.0f);
+    glVertex3f(1.0f, -1.0f, -10.0f);
+    glEnd();
+    EXPECT_EQ(pixelAt(320, 240), black);
+}
+
+TEST_F(RenderStateTest, BoundImageShowsOnTheQuad) {
+    const GLuint texture = 77;
+    const uint8_t image[4] = {10, 20, 30, 255};
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, image);
+    clearColourAndDepth();
+    glColor3ub(255, 255, 255);
+    drawQuad(-1.0f, -1.0f, 1.0f, 1.0f, -10.0f);
+    EXPECT_EQ(pixelAt(320, 240), (Rgba{10, 20, 30, 255}));
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDeleteTextures(1, &texture);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
@@ -99,7 +156,7 @@ TEST_F(RenderStateTest, MinimisedSizeHandsOnAnEmptyViewport) {
     EXPECT_EQ(integers(GL_VIEWPORT, 4), (std::vector<GLint>{0, 0, 0, 1}));
 }
 
-TEST_F(RenderStateTest, ResizeLeavesIdentityModelViewAndClampedClearDepth) {
+TEST_F(RenderStateTest, ResizeLeavesIdentityModelViewAndClearsToOpaqueBlackAtFullDepth) {
     glTranslatef(1.0f, 2.0f, 3.0f);
     glMatrixMode(GL_PROJECTION);
 
@@ -107,16 +164,11 @@ TEST_F(RenderStateTest, ResizeLeavesIdentityModelViewAndClampedClearDepth) {
 
     EXPECT_EQ(integers(GL_MATRIX_MODE, 1)[0], GL_MODELVIEW);
     expectMatrixNear(matrix(GL_MODELVIEW_MATRIX), identity);
-    GLdouble clearDepth = 0.0;
-    glGetDoublev(GL_DEPTH_CLEAR_VALUE, &clearDepth);
-    EXPECT_EQ(clearDepth, 1.0);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     GLfloat depth = 0.0f;
     glReadPixels(10, 10, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
     EXPECT_EQ(depth, 1.0f);
-    GLfloat clearColour[4] = {};
-    glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
-    EXPECT_EQ(clearColour[3], 1.0f);
+    EXPECT_EQ(pixelAt(10, 10), black);
 }
 
 }  // namespace

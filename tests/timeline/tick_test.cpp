@@ -49,14 +49,13 @@ void enterPartThree() {
     ASSERT_EQ(currentPart, 3);
 }
 
-TEST_F(TickTest, StartTimerAsksForTwentyMillisecondPeriodicTicks) {
+// How often the tick runs is shown by its effect in tick_rate_test.cpp; here, that there is one
+// timer, it repeats, and it runs the tick.
+TEST_F(TickTest, StartTimerStartsOneRepeatingTimerOfTheTick) {
     startTimer();
     const RecordedTimer& timer = recordedTimer();
     EXPECT_EQ(timer.calls, 1);
-    EXPECT_EQ(timer.delay, 20u);
-    EXPECT_EQ(timer.resolution, 10u);
     EXPECT_EQ(timer.callback, &timerTick);
-    EXPECT_EQ(timer.user, 0u);
     EXPECT_EQ(timer.flags, static_cast<UINT>(TIME_PERIODIC));
 }
 

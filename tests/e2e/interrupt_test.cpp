@@ -1,0 +1,78 @@
+// An interrupt during a headless recording: the show's window is closed as a close box would
+// close it, the loop ends, and the half-made recording is removed rather than left behind.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/e2e/run_program.h"
+
+namespace {
+
+// Runs the program headless in the data folder and sends it `signal` after `delay`; the exit
+// code, or -1 when it did not exit by itself.
+int runAndInterrupt(const std::vector<std::string>& arguments, int signal,
+                    std::chrono::milliseconds delay) {
+    std::vector<std::string> argvStrings = {DAVIRIZE_PROGRAM};
+    argvStrings.insert(argvStrings.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& argument : argvStrings) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(DAVIRIZE_DATA_DIR) != 0) {
+            _exit(126);
+        }
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        execv(DAVIRIZE_PROGRAM, argv.data());
+        _exit(127);
+    }
+    if (pid < 0) {
+        return -1;
+    }
+    std::this_thread::sleep_for(delay);
+    kill(pid, signal);
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
+        return -1;
+    }
+    return WEXITSTATUS(status);
+}
+
+TEST(InterruptTest, StoppedRecordingIsRemovedAndTheRunFails) {
+    for (int signal : {SIGINT, SIGTERM}) {
+        const std::string folder = makeTemporaryFolder("interrupt");
+        const int exitCode =
+            runAndInterrupt({"--record", folder + "/show.mp4", "--fps", "10", "--size", "320x240"},
+                            signal, std::chrono::milliseconds(2000));
+        EXPECT_EQ(exitCode, 1) << "signal " << signal;
+        EXPECT_TRUE(folderEntries(folder).empty()) << "signal " << signal;
+        rmdir(folder.c_str());
+    }
+}
+
+// Early in the start-up, before or just after the capture begins, an interrupt must still leave
+// nothing behind and must not pass for a finished run.
+TEST(InterruptTest, EarlyInterruptLeavesNothing) {
+    for (int delayMs : {100, 300, 600}) {
+        const std::string folder = makeTemporaryFolder("interrupt-early");
+        const int exitCode =
+            runAndInterrupt({"--frames", folder + "/frames", "--fps", "10", "--size", "320x240"},
+                            SIGINT, std::chrono::milliseconds(delayMs));
+        EXPECT_NE(exitCode, 0) << delayMs << " ms";
+        const std::vector<std::string> left = folderEntries(folder + "/frames");
+        EXPECT_TRUE(left.empty()) << delayMs << " ms: " << left.size() << " frames left";
+        rmdir((folder + "/frames").c_str());
+        rmdir(folder.c_str());
+    }
+}
+
+}  // namespace
