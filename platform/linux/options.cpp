@@ -164,7 +164,9 @@ const std::vector<OptionRow>& optionTable() {
          "render headless and write a video with the music; FILE ends in .mp4 (H.264 and AAC), "
          ".mkv (FFV1 and FLAC) or .webm, and needs ffmpeg",
          applyRecord},
-        {"--frames", nullptr, "DIR", "render headless and write numbered PNG frames into DIR",
+        {"--frames", nullptr, "DIR",
+         "render headless and write numbered PNG frames into DIR, and beside them the music of "
+         "the same length as audio.wav",
          applyFrames},
         {"--fps", nullptr, "N",
          "frames per second of a headless run (default 50). The show moves on a 50 Hz tick, so "
