@@ -9,6 +9,7 @@
 #include "platform/capture/capture.h"
 #include "platform/headless/headless.h"
 #include "platform/linux/headless_checks.h"
+#include "platform/linux/data_folder.h"
 #include "platform/linux/windowing.h"
 #include "platform/linux/options.h"
 #include "platform/music/music_preparation.h"
@@ -19,7 +20,7 @@
 namespace {
 
 const char startQuestion[] = "Masz monitor?";
-const char defaultRecording[] = "davirize.mp4";
+std::string defaultRecording = "davirize.mp4";
 
 bool displayAvailable() {
     const char* x11 = std::getenv("DISPLAY");
@@ -101,6 +102,13 @@ int main(int argc, char** argv) {
     if (options.help) {
         std::fputs(usageText(), stdout);
         return 0;
+    }
+    if (options.version) {
+        std::fputs(versionText(), stdout);
+        return 0;
+    }
+    if (!enterDataFolder({&options.recordFile, &options.framesDir, &defaultRecording})) {
+        return 1;
     }
 
     const bool captureRequested = !options.recordFile.empty() || !options.framesDir.empty();

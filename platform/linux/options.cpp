@@ -4,11 +4,24 @@
 #include <cerrno>
 #include <cstdlib>
 
+#if !defined(DAVIRIZE_VERSION) || !defined(DAVIRIZE_INSTALLED_DATA_DIR)
+#error \
+    "the version and the installed data folder come from the build (platform/linux/CMakeLists.txt)"
+#endif
+
+struct OptionParse {
+    ProgramOptions* options;
+    bool windowGiven = false;
+    bool fullscreenGiven = false;
+};
+
 namespace {
 
 const int minimumSide = 16;
 const int maximumSide = 16384;
 const int maximumFramesPerSecond = 1000;
+const size_t usageWidth = 79;
+const size_t helpColumn = 18;
 
 bool parseNumber(const std::string& text, int lowest, int highest, int* value) {
     if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0]))) {
@@ -43,13 +56,151 @@ bool hasVideoExtension(const std::string& file) {
     return extension == ".mp4" || extension == ".mkv" || extension == ".webm";
 }
 
+bool applyWindow(const std::string&, OptionParse* parse, std::string*) {
+    parse->windowGiven = true;
+    parse->options->startAnswer = ProgramOptions::StartAnswer::Window;
+    return true;
+}
+
+bool applyFullscreen(const std::string&, OptionParse* parse, std::string*) {
+    parse->fullscreenGiven = true;
+    parse->options->startAnswer = ProgramOptions::StartAnswer::Fullscreen;
+    return true;
+}
+
+bool applyRecord(const std::string& value, OptionParse* parse, std::string* error) {
+    if (!hasVideoExtension(value)) {
+        *error = "--record needs a file ending in .mp4, .mkv or .webm: '" + value + "'";
+        return false;
+    }
+    parse->options->recordFile = value;
+    return true;
+}
+
+bool applyFrames(const std::string& value, OptionParse* parse, std::string* error) {
+    if (value.empty()) {
+        *error = "--frames needs a folder";
+        return false;
+    }
+    parse->options->framesDir = value;
+    return true;
+}
+
+bool applyFps(const std::string& value, OptionParse* parse, std::string* error) {
+    if (!parseNumber(value, 1, maximumFramesPerSecond, &parse->options->framesPerSecond)) {
+        *error = "--fps needs a whole number from 1 to 1000: '" + value + "'";
+        return false;
+    }
+    return true;
+}
+
+bool applySize(const std::string& value, OptionParse* parse, std::string* error) {
+    if (!parseSize(value, &parse->options->width, &parse->options->height)) {
+        *error = "--size needs WIDTHxHEIGHT, each from 16 to 16384: '" + value + "'";
+        return false;
+    }
+    return true;
+}
+
+bool applyForce(const std::string&, OptionParse* parse, std::string*) {
+    parse->options->force = true;
+    return true;
+}
+
+bool applyHelp(const std::string&, OptionParse* parse, std::string*) {
+    parse->options->help = true;
+    return true;
+}
+
+bool applyVersion(const std::string&, OptionParse* parse, std::string*) {
+    parse->options->version = true;
+    return true;
+}
+
+const OptionRow* findOption(const std::string& name) {
+    for (const OptionRow& row : optionTable()) {
+        if (name == row.name || (row.alias != nullptr && name == row.alias)) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+// Appends the words of text, wrapped at usageWidth, each line after the first indented to
+// indent; the first line continues whatever the output already holds.
+void appendWrapped(std::string* out, const std::string& text, size_t indent) {
+    size_t column =
+        out->size() - (out->rfind('\n') == std::string::npos ? 0 : out->rfind('\n') + 1);
+    size_t start = 0;
+    bool lineHasWord = false;
+    while (start < text.size()) {
+        size_t end = text.find(' ', start);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        const std::string word = text.substr(start, end - start);
+        if (lineHasWord && column + 1 + word.size() > usageWidth) {
+            *out += "\n" + std::string(indent, ' ');
+            column = indent;
+            lineHasWord = false;
+        }
+        if (lineHasWord) {
+            *out += ' ';
+            ++column;
+        }
+        *out += word;
+        column += word.size();
+        lineHasWord = true;
+        start = end + 1;
+    }
+    *out += '\n';
+}
+
+}  // namespace
+
+const std::vector<OptionRow>& optionTable() {
+    static const std::vector<OptionRow> table = {
+        {"--window", nullptr, nullptr, "answer the question in advance: a 640 x 480 window",
+         applyWindow},
+        {"--fullscreen", nullptr, nullptr,
+         "answer the question in advance: fullscreen, the 4:3 picture centred between black bars",
+         applyFullscreen},
+        {"--record", nullptr, "FILE",
+         "render headless and write a video with the music; FILE ends in .mp4 (H.264 and AAC), "
+         ".mkv (FFV1 and FLAC) or .webm, and needs ffmpeg",
+         applyRecord},
+        {"--frames", nullptr, "DIR",
+         "render headless and write numbered PNG frames into DIR, and beside them the music of "
+         "the same length as audio.wav",
+         applyFrames},
+        {"--fps", nullptr, "N",
+         "frames per second of a headless run (default 50). The show moves on a 50 Hz tick, so "
+         "at 50 every frame is one tick; at a higher rate some frames repeat the one before, and "
+         "at a lower rate some ticks are never shown, and the motion judders",
+         applyFps},
+        {"--size", nullptr, "WxH",
+         "picture size of a headless run (default 640x480); the show draws the largest 4:3 "
+         "picture inside it and pads the rest with black",
+         applySize},
+        {"--force", nullptr, nullptr,
+         "let --frames replace the frames of an earlier run in DIR (it refuses a folder that "
+         "holds them otherwise)",
+         applyForce},
+        {"--version", nullptr, nullptr, "print the version and exit", applyVersion},
+        {"--help", "-h", nullptr, "print this and exit", applyHelp},
+    };
+    return table;
+}
+
+namespace {
+
 // The reason is printed as one line: bytes of the user's arguments that would break it (a
 // newline, an escape sequence) are shown as \xNN.
 std::string printable(const std::string& text) {
+    static const char digits[] = "0123456789abcdef";
     std::string shown;
     for (unsigned char c : text) {
         if (c < 0x20 || c == 0x7F) {
-            const char digits[] = "0123456789abcdef";
             shown += std::string("\\x") + digits[c >> 4] + digits[c & 15];
         } else {
             shown += char(c);
@@ -72,8 +223,7 @@ namespace {
 
 bool parseArguments(int argc, const char* const* argv, ProgramOptions* options,
                     std::string* error) {
-    bool windowGiven = false;
-    bool fullscreenGiven = false;
+    OptionParse parse{options};
     for (int i = 1; i < argc; ++i) {
         std::string name = argv[i];
         std::string value;
@@ -84,58 +234,27 @@ bool parseArguments(int argc, const char* const* argv, ProgramOptions* options,
             name = name.substr(0, equals);
             hasValue = true;
         }
-        const bool takesValue =
-            name == "--record" || name == "--frames" || name == "--fps" || name == "--size";
+        const OptionRow* row = findOption(name);
+        if (row == nullptr) {
+            *error = "unknown option '" + std::string(argv[i]) + "'";
+            return false;
+        }
+        const bool takesValue = row->valueName != nullptr;
         if (takesValue && !hasValue) {
             if (i + 1 >= argc) {
                 *error = name + " needs a value";
                 return false;
             }
             value = argv[++i];
-            hasValue = true;
         } else if (!takesValue && hasValue) {
             *error = name + " takes no value";
             return false;
         }
-
-        if (name == "--help" || name == "-h") {
-            options->help = true;
-        } else if (name == "--window") {
-            windowGiven = true;
-            options->startAnswer = ProgramOptions::StartAnswer::Window;
-        } else if (name == "--fullscreen") {
-            fullscreenGiven = true;
-            options->startAnswer = ProgramOptions::StartAnswer::Fullscreen;
-        } else if (name == "--force") {
-            options->force = true;
-        } else if (name == "--record") {
-            if (!hasVideoExtension(value)) {
-                *error = "--record needs a file ending in .mp4, .mkv or .webm: '" + value + "'";
-                return false;
-            }
-            options->recordFile = value;
-        } else if (name == "--frames") {
-            if (value.empty()) {
-                *error = "--frames needs a folder";
-                return false;
-            }
-            options->framesDir = value;
-        } else if (name == "--fps") {
-            if (!parseNumber(value, 1, maximumFramesPerSecond, &options->framesPerSecond)) {
-                *error = "--fps needs a whole number from 1 to 1000: '" + value + "'";
-                return false;
-            }
-        } else if (name == "--size") {
-            if (!parseSize(value, &options->width, &options->height)) {
-                *error = "--size needs WIDTHxHEIGHT, each from 16 to 16384: '" + value + "'";
-                return false;
-            }
-        } else {
-            *error = "unknown option '" + std::string(argv[i]) + "'";
+        if (!row->apply(value, &parse, error)) {
             return false;
         }
     }
-    if (windowGiven && fullscreenGiven) {
+    if (parse.windowGiven && parse.fullscreenGiven) {
         *error = "--window and --fullscreen exclude each other";
         return false;
     }
@@ -148,22 +267,68 @@ bool parseArguments(int argc, const char* const* argv, ProgramOptions* options,
 
 }  // namespace
 
+const char* usageSynopsis() {
+    return "[--window | --fullscreen] [--record FILE | --frames DIR] [--fps N] [--size WxH] "
+           "[--force] [--version] [--help]";
+}
+
+const char* usageIntroduction() {
+    return "With no options the show asks \"Masz monitor?\" (Yes: fullscreen, No: a window). It "
+           "ends on Escape, when its window is closed, or by itself when the music ends.";
+}
+
+const std::vector<std::string>& usageNotes() {
+    static const std::vector<std::string> notes = {
+        "Without a display (DISPLAY and WAYLAND_DISPLAY unset) the show runs headless and "
+        "records davirize.mp4 in the current folder.",
+        "The show reads davirize.avfs and muzak.mp3 from the first of these folders that holds "
+        "both: the current folder, the program's own folder, " DAVIRIZE_INSTALLED_DATA_DIR
+        ". Output paths stay relative to the folder the program was started in.",
+    };
+    return notes;
+}
+
 const char* usageText() {
-    return "usage: davirize [--window | --fullscreen] [--record FILE | --frames DIR]\n"
-           "                [--fps N] [--size WxH] [--force] [--help]\n"
-           "\n"
-           "With no options the show asks \"Masz monitor?\" (Yes: fullscreen, No: window).\n"
-           "  --window        answer the question in advance: a 640 x 480 window\n"
-           "  --fullscreen    answer the question in advance: fullscreen\n"
-           "  --record FILE   render headless and write a video with the music\n"
-           "                  (FILE ends in .mp4, .mkv or .webm)\n"
-           "  --frames DIR    render headless and write numbered PNG frames into DIR\n"
-           "  --force         let --frames replace the frames of an earlier run in DIR\n"
-           "  --fps N         frames per second of a headless run (default 60)\n"
-           "  --size WxH      picture size of a headless run (default 640x480); the show\n"
-           "                  draws at the largest 4:3 size inside it\n"
-           "  --help          print this and exit\n"
-           "\n"
-           "Without a display (DISPLAY and WAYLAND_DISPLAY unset) the show runs headless and\n"
-           "records davirize.mp4 in the current folder.\n";
+    static std::string text;
+    if (!text.empty()) {
+        return text.c_str();
+    }
+    // A bracketed group of the synopsis stays on one line.
+    const char keptTogether = '\x1f';
+    std::string synopsis = usageSynopsis();
+    int depth = 0;
+    for (char& c : synopsis) {
+        depth += c == '[' ? 1 : c == ']' ? -1 : 0;
+        c = (c == ' ' && depth > 0) ? keptTogether : c;
+    }
+    text = "usage: davirize ";
+    appendWrapped(&text, synopsis, 16);
+    for (char& c : text) {
+        c = c == keptTogether ? ' ' : c;
+    }
+    text += '\n';
+    appendWrapped(&text, usageIntroduction(), 0);
+    text += '\n';
+    for (const OptionRow& row : optionTable()) {
+        std::string label = "  ";
+        if (row.alias != nullptr) {
+            label += std::string(row.alias) + ", ";
+        }
+        label += row.name;
+        if (row.valueName != nullptr) {
+            label += std::string(" ") + row.valueName;
+        }
+        label += std::string(label.size() + 2 > helpColumn ? 2 : helpColumn - label.size(), ' ');
+        text += label;
+        appendWrapped(&text, row.help, helpColumn);
+    }
+    for (const std::string& note : usageNotes()) {
+        text += '\n';
+        appendWrapped(&text, note, 0);
+    }
+    return text.c_str();
+}
+
+const char* versionText() {
+    return "davirize " DAVIRIZE_VERSION "\n";
 }

@@ -1,23 +1,52 @@
 // The command-line options of the Linux program. With none, the show runs exactly as on Windows.
+// One table describes every option: the parser reads it, and so do --help and the manual page
+// (tools/release/manual), so the three never disagree.
 #pragma once
 
 #include <string>
+#include <vector>
 
 struct ProgramOptions {
     enum class StartAnswer { Ask, Window, Fullscreen };
     StartAnswer startAnswer = StartAnswer::Ask;
     std::string recordFile;  // .mp4, .mkv or .webm
     std::string framesDir;
-    int framesPerSecond = 60;
+    // The show moves on a 50 Hz tick: at 50 frames per second every frame is one tick.
+    int framesPerSecond = 50;
     int width = 640;
     int height = 480;
     bool help = false;
+    bool version = false;
     bool force = false;  // --frames may replace the frames of an earlier run
 };
+
+struct OptionParse;
+
+struct OptionRow {
+    const char* name;       // "--record"
+    const char* alias;      // another spelling ("-h"), or nullptr
+    const char* valueName;  // "FILE" for an option that takes a value, nullptr for a switch
+    const char* help;       // one paragraph, unwrapped
+    // Takes the option's value (empty for a switch) into the parse; false with a one-line
+    // reason when the value is malformed.
+    bool (*apply)(const std::string& value, OptionParse* parse, std::string* error);
+};
+
+const std::vector<OptionRow>& optionTable();
 
 // Reads argv[1..]. False with a one-line reason in *error when an option is unknown, lacks its
 // value or has a malformed one.
 bool parseOptions(int argc, const char* const* argv, ProgramOptions* options, std::string* error);
 
-// The usage text, several lines, ending with a newline.
+// The option list after the program's name, as usage and the manual's synopsis show it.
+const char* usageSynopsis();
+// What the show does with no options, as one paragraph.
+const char* usageIntroduction();
+// Paragraphs that follow the option list: the headless run without a display, where the data
+// files are looked for.
+const std::vector<std::string>& usageNotes();
+
+// The usage text, several lines wrapped to 79 columns, ending with a newline.
 const char* usageText();
+// "davirize 1.0.0.1\n": the project's version, the one the Windows version resource carries.
+const char* versionText();

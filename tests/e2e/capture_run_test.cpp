@@ -1,8 +1,10 @@
 // Recording through ffmpeg and the ways a recording can be refused. Short runs: a low frame rate
 // and a small picture keep the whole show to a few seconds of rendering.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -96,9 +98,23 @@ TEST_P(RefusedCaptureTest, OneLineExitOneAndNoOutput) {
     for (const std::string& argument : refusal.arguments) {
         arguments.push_back(argument == "OUT" ? folder + "/out.mp4" : argument);
     }
+    // The program also looks for its data beside itself: without them, it runs as a copy in a
+    // folder of its own.
+    std::string program = DAVIRIZE_PROGRAM;
+    const std::string programFolder = refusal.inEmptyFolder ? makeTemporaryFolder("lone") : "";
+    if (!programFolder.empty()) {
+        program = programFolder + "/davirize";
+        ASSERT_EQ(
+            std::system(("cp '" + std::string(DAVIRIZE_PROGRAM) + "' '" + program + "'").c_str()),
+            0);
+    }
     const ProgramRun run =
-        runProgram(DAVIRIZE_PROGRAM, arguments, refusal.inEmptyFolder ? folder : DAVIRIZE_DATA_DIR,
+        runProgram(program, arguments, refusal.inEmptyFolder ? folder : DAVIRIZE_DATA_DIR,
                    refusal.withoutFfmpeg ? "/nonexistent" : "");
+    if (!programFolder.empty()) {
+        std::remove(program.c_str());
+        rmdir(programFolder.c_str());
+    }
     EXPECT_EQ(run.exitCode, 1);
     const std::string message = lastLine(run.standardError);
     EXPECT_EQ(message.rfind("davirize: ", 0), 0u) << run.standardError;

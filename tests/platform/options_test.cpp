@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,18 +20,27 @@ TEST(OptionsTest, NoOptionsLeaveTheShowAsItIs) {
     EXPECT_EQ(options.startAnswer, ProgramOptions::StartAnswer::Ask);
     EXPECT_TRUE(options.recordFile.empty());
     EXPECT_TRUE(options.framesDir.empty());
-    EXPECT_EQ(options.framesPerSecond, 60);
     EXPECT_EQ(options.width, 640);
     EXPECT_EQ(options.height, 480);
     EXPECT_FALSE(options.help);
+    EXPECT_FALSE(options.version);
+}
+
+// The show moves on a 50 Hz tick: any other default rate repeats or drops ticks in every
+// recording made without --fps.
+TEST(OptionsTest, DefaultFrameRateIsOneFramePerTick) {
+    ProgramOptions options;
+    std::string error;
+    ASSERT_TRUE(parse({"--record", "show.mp4"}, &options, &error));
+    EXPECT_EQ(options.framesPerSecond, 50);
 }
 
 TEST(OptionsTest, EveryOptionWithItsValue) {
     ProgramOptions options;
     std::string error;
-    ASSERT_TRUE(
-        parse({"--fullscreen", "--record", "out.MKV", "--fps=30", "--size", "1920x1080", "--help"},
-              &options, &error))
+    ASSERT_TRUE(parse({"--fullscreen", "--record", "out.MKV", "--fps=30", "--size", "1920x1080",
+                       "--help", "--version"},
+                      &options, &error))
         << error;
     EXPECT_EQ(options.startAnswer, ProgramOptions::StartAnswer::Fullscreen);
     EXPECT_EQ(options.recordFile, "out.MKV");
@@ -38,11 +48,39 @@ TEST(OptionsTest, EveryOptionWithItsValue) {
     EXPECT_EQ(options.width, 1920);
     EXPECT_EQ(options.height, 1080);
     EXPECT_TRUE(options.help);
+    EXPECT_TRUE(options.version);
 
     ProgramOptions frames;
-    ASSERT_TRUE(parse({"--window", "--frames", "shots"}, &frames, &error)) << error;
+    ASSERT_TRUE(parse({"--window", "--frames", "shots", "-h"}, &frames, &error)) << error;
     EXPECT_EQ(frames.startAnswer, ProgramOptions::StartAnswer::Window);
     EXPECT_EQ(frames.framesDir, "shots");
+    EXPECT_TRUE(frames.help);
+}
+
+// --help and the manual page are both written from the table that parses: every option the
+// parser knows is in the usage, with its value's name, and the usage fits a terminal.
+TEST(OptionsTest, UsageListsEveryOptionOfTheTableAndFitsSeventyNineColumns) {
+    const std::string usage = usageText();
+    for (const OptionRow& row : optionTable()) {
+        std::string label = row.name;
+        if (row.valueName != nullptr) {
+            label += std::string(" ") + row.valueName;
+        }
+        EXPECT_NE(usage.find(" " + label + "  "), std::string::npos) << label;
+        EXPECT_NE(std::string(usageSynopsis()).find(label), std::string::npos) << label;
+    }
+    std::istringstream lines(usage);
+    std::string line;
+    while (std::getline(lines, line)) {
+        EXPECT_LE(line.size(), 79u) << line;
+    }
+    EXPECT_NE(usage.find("default 50"), std::string::npos);
+    EXPECT_NE(usage.find("repeat"), std::string::npos);
+}
+
+TEST(OptionsTest, VersionIsTheProjectVersion) {
+    EXPECT_EQ(std::string(versionText()),
+              std::string("davirize ") + DAVIRIZE_PROJECT_VERSION + "\n");
 }
 
 struct BadCommandLine {
@@ -64,6 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
     Malformed, BadOptionsTest,
     testing::Values(BadCommandLine{{"--bogus"}, "unknown option '--bogus'"},
                     BadCommandLine{{"window"}, "unknown option 'window'"},
+                    BadCommandLine{{"-h=1"}, "unknown option '-h=1'"},
                     BadCommandLine{{"--record"}, "--record needs a value"},
                     BadCommandLine{{"--record", "show.avi"}, ".mp4, .mkv or .webm"},
                     BadCommandLine{{"--record", ".mp4"}, ".mp4, .mkv or .webm"},
@@ -78,6 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCommandLine{{"--size", "100000x480"}, "--size"},
                     BadCommandLine{{"--size", "+640x480"}, "--size"},
                     BadCommandLine{{"--window=yes"}, "takes no value"},
+                    BadCommandLine{{"--version=2"}, "takes no value"},
                     BadCommandLine{{"--window", "--fullscreen"}, "exclude each other"},
                     BadCommandLine{{"--record", "a.mp4", "--frames", "b"}, "exclude each other"}));
 

@@ -1,9 +1,12 @@
 // davirize-icon: paints the program's emblem and writes the Windows icon (three images: 32 x 32
 // in 16 colours, 48 x 48 and 32 x 32 in 256 colours, in that order) and the 48 x 48 RGBA table
-// that the Linux window shows.
+// that the Linux window shows; or one PNG of the emblem at a given size, for the installed icon
+// theme (the icon's own sizes and a large one).
 // Usage: davirize-icon OUT.ico OUT_HEADER.h
+//        davirize-icon --png SIZE OUT.png
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,39 @@
 
 namespace {
 
+// The canvas holds premultiplied colour; files want it straight.
+std::vector<uint8_t> straightRgba(const Canvas& canvas) {
+    std::vector<uint8_t> bytes;
+    bytes.reserve(canvas.pixels.size() * 4);
+    for (const Colour& c : canvas.pixels) {
+        const float channels[4] = {c.a > 0 ? c.r / c.a : 0, c.a > 0 ? c.g / c.a : 0,
+                                   c.a > 0 ? c.b / c.a : 0, c.a};
+        for (float v : channels) {
+            bytes.push_back(
+                static_cast<uint8_t>(std::lround(std::fmin(1.0f, std::fmax(0.0f, v)) * 255.0f)));
+        }
+    }
+    return bytes;
+}
+
+int writePng(const char* sizeText, const char* path) {
+    char* end = nullptr;
+    const long size = std::strtol(sizeText, &end, 10);
+    if (*end != '\0' || size < 16 || size > 1024) {
+        std::fprintf(stderr, "davirize-icon: the size must be from 16 to 1024: '%s'\n", sizeText);
+        return 2;
+    }
+    RgbaImage image;
+    image.width = image.height = static_cast<int>(size);
+    image.pixels = straightRgba(paintEmblem(image.width, false));
+    std::vector<uint8_t> png;
+    if (!encodePng(image, pngRgba, png) || !writeFile(path, png)) {
+        std::fprintf(stderr, "davirize-icon: cannot write %s\n", path);
+        return 1;
+    }
+    return 0;
+}
+
 std::string rgbaHeader(const Canvas& canvas) {
     std::string text =
         "// The program's icon for the Linux window: 48 x 48 pixels of R, G, B, A, top row first.\n"
@@ -20,14 +56,11 @@ std::string rgbaHeader(const Canvas& canvas) {
         "#pragma once\n\n"
         "static const unsigned char iconRgba48[48 * 48 * 4] = {\n";
     char number[8];
+    const std::vector<uint8_t> bytes = straightRgba(canvas);
     for (size_t i = 0; i < canvas.pixels.size(); ++i) {
-        const Colour& c = canvas.pixels[i];
-        float channels[4] = {c.a > 0 ? c.r / c.a : 0, c.a > 0 ? c.g / c.a : 0,
-                             c.a > 0 ? c.b / c.a : 0, c.a};
         text += (i % 4 == 0) ? "   " : "";
-        for (float v : channels) {
-            std::snprintf(number, sizeof number, " %ld,",
-                          std::lround(std::fmin(1.0f, std::fmax(0.0f, v)) * 255.0f));
+        for (int channel = 0; channel < 4; ++channel) {
+            std::snprintf(number, sizeof number, " %d,", bytes[i * 4 + channel]);
             text += number;
         }
         text += (i % 4 == 3) ? "\n" : "";
@@ -39,8 +72,13 @@ std::string rgbaHeader(const Canvas& canvas) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--png") {
+        return writePng(argv[2], argv[3]);
+    }
     if (argc != 3) {
-        std::fprintf(stderr, "usage: davirize-icon OUT.ico OUT_HEADER.h\n");
+        std::fprintf(stderr,
+                     "usage: davirize-icon OUT.ico OUT_HEADER.h\n"
+                     "       davirize-icon --png SIZE OUT.png\n");
         return 2;
     }
     Canvas flat = paintEmblem(32, true);
