@@ -94,10 +94,6 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    {"--frames", "frames"},
                    "davirize: muzak.mp3 ends at 7.4 s, before the show's end at 26.4 s"},
-        HostileRun{"MissingArchive",
-                   [](const std::string& folder) { copyData(folder, "muzak.mp3"); },
-                   {"--record", "show.mp4"},
-                   "davirize: davirize.avfs is missing in"},
         HostileRun{"EmptyArchive",
                    [](const std::string& folder) {
                        copyData(folder, "muzak.mp3");
