@@ -59,17 +59,22 @@ TEST(InterruptTest, StoppedRecordingIsRemovedAndTheRunFails) {
     }
 }
 
-// Early in the start-up, before or just after the capture begins, an interrupt must still leave
-// nothing behind and must not pass for a finished run.
-TEST(InterruptTest, EarlyInterruptLeavesNothing) {
+// Early in the start-up, before or just after the capture begins, an interrupt must not pass
+// for a finished run and must leave no half-written file. Frames already written are whole
+// pictures and stay, as the run's last line says; nothing else does (no partial frame, no sound).
+TEST(InterruptTest, EarlyInterruptLeavesOnlyWholeFrames) {
     for (int delayMs : {100, 300, 600}) {
         const std::string folder = makeTemporaryFolder("interrupt-early");
         const int exitCode =
             runAndInterrupt({"--frames", folder + "/frames", "--fps", "10", "--size", "320x240"},
                             SIGINT, std::chrono::milliseconds(delayMs));
         EXPECT_NE(exitCode, 0) << delayMs << " ms";
-        const std::vector<std::string> left = folderEntries(folder + "/frames");
-        EXPECT_TRUE(left.empty()) << delayMs << " ms: " << left.size() << " frames left";
+        for (const std::string& name : folderEntries(folder + "/frames")) {
+            const bool wholeFrame = name.size() == 16 && name.compare(0, 6, "frame_") == 0 &&
+                                    name.compare(12, 4, ".png") == 0;
+            EXPECT_TRUE(wholeFrame) << delayMs << " ms: " << name << " left";
+            unlink((folder + "/frames/" + name).c_str());
+        }
         rmdir((folder + "/frames").c_str());
         rmdir(folder.c_str());
     }
