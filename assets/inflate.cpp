@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cstdlib>
+#include <cstring>
 
 #include "assets/inflate_stream.h"
 
@@ -97,14 +98,42 @@ bool buildHuffmanTable(int slot, const uint8_t* lengths, int count) {
     return true;
 }
 
-bool buildFixedTables() {
-    releaseTables();
-    for (int slot = 0; slot < firstSecondLevelSlot; ++slot) {
+namespace {
+
+// The fixed codes never change, but every stream starts from fresh slots: the first build is
+// kept (slots 0 to keptTableCount - 1, with 2 to 4 unfilled), and later streams copy it into
+// their newly allocated tables. Filling the 9-bit literals' second-level tables entry by entry
+// was most of the cost of a small stream.
+using HuffmanTable = HuffmanEntry[huffmanTableSize];
+HuffmanTable* keptFixedTables;
+int keptTableCount;
+
+bool copyKeptFixedTables() {
+    for (int slot = firstSecondLevelSlot; slot < keptTableCount; ++slot) {
         if (!(huffmanTables[slot] = newTable())) {
             return false;
         }
     }
-    nextTableNumber = firstSecondLevelSlot;
+    for (int slot = 0; slot < keptTableCount; ++slot) {
+        std::memcpy(huffmanTables[slot], keptFixedTables[slot], sizeof(HuffmanTable));
+    }
+    nextTableNumber = keptTableCount;
+    return true;
+}
+
+void keepFixedTables() {
+    keptFixedTables =
+        static_cast<HuffmanTable*>(std::malloc(size_t(nextTableNumber) * sizeof(HuffmanTable)));
+    if (!keptFixedTables) {
+        return;
+    }
+    for (int slot = 0; slot < nextTableNumber; ++slot) {
+        std::memcpy(keptFixedTables[slot], huffmanTables[slot], sizeof(HuffmanTable));
+    }
+    keptTableCount = nextTableNumber;
+}
+
+bool buildFixedTablesFromTheirLengths() {
     // RFC 1951 section 3.2.6.
     uint8_t lengths[deflateNumLiteralLengthSymbols];
     for (int symbol = 0; symbol < deflateNumLiteralLengthSymbols; ++symbol) {
@@ -116,8 +145,28 @@ bool buildFixedTables() {
     for (int symbol = 0; symbol < deflateNumDistanceSymbols; ++symbol) {
         lengths[symbol] = 5;
     }
-    if (!buildHuffmanTable(fixedDistanceSlot, lengths, deflateNumDistanceSymbols)) {
-        return false;
+    return buildHuffmanTable(fixedDistanceSlot, lengths, deflateNumDistanceSymbols);
+}
+
+}  // namespace
+
+bool buildFixedTables() {
+    releaseTables();
+    for (int slot = 0; slot < firstSecondLevelSlot; ++slot) {
+        if (!(huffmanTables[slot] = newTable())) {
+            return false;
+        }
+    }
+    nextTableNumber = firstSecondLevelSlot;
+    if (keptFixedTables) {
+        if (!copyKeptFixedTables()) {
+            return false;
+        }
+    } else {
+        if (!buildFixedTablesFromTheirLengths()) {
+            return false;
+        }
+        keepFixedTables();
     }
     firstFreeTableNumber = nextTableNumber;
     return true;
