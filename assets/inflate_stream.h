@@ -41,6 +41,31 @@ static_assert(distanceBase[deflateNumDistanceCodes - 1] + (1u << deflateMaxDista
                   distanceExtraBits[deflateNumDistanceCodes - 1] == deflateMaxDistanceExtraBits,
               "the distance table spans the format's window, with the most extra bits named");
 
+// The extra-bit counts follow a rule (one bit more every four length codes from code 8, every two
+// distance codes from code 4; the longest length, code 28, has none). The fast loop computes them
+// from the code rather than loading them: a load would sit between two look-ups in the chain of
+// dependent steps that one match takes.
+constexpr unsigned lengthExtraBitsOf(unsigned lengthCode) {
+    return lengthCode < 8 || lengthCode == deflateNumLengthCodes - 1 ? 0 : (lengthCode - 4) / 4;
+}
+constexpr unsigned distanceExtraBitsOf(unsigned distanceCode) {
+    return distanceCode < 4 ? 0 : (distanceCode - 2) / 2;
+}
+constexpr bool extraBitRulesMatchTables() {
+    for (unsigned code = 0; code < unsigned(deflateNumLengthCodes); ++code) {
+        if (lengthExtraBitsOf(code) != lengthExtraBits[code]) {
+            return false;
+        }
+    }
+    for (unsigned code = 0; code < unsigned(deflateNumDistanceCodes); ++code) {
+        if (distanceExtraBitsOf(code) != distanceExtraBits[code]) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(extraBitRulesMatchTables(), "the rules give the tables' extra-bit counts");
+
 // ---- The bit input ----
 //
 // `bitBuffer` holds input bits from its low end: the next bit of the stream is bit 0.
@@ -173,8 +198,8 @@ inline int decodeSymbol(BitInput<Source>& input, const HuffmanEntry* table) {
 // a byte of the same 8-byte step. Such steps may write up to 7 bytes past the match, so they run
 // only where the buffer has that room; the next symbol overwrites those bytes.
 constexpr size_t copyWordBytes = sizeof(uint64_t);
-// A short match's copy: a period of up to 2 words less 2 bytes, then two words.
-constexpr size_t maxCopyPastStart = (2 * copyWordBytes - 2) + 2 * copyWordBytes;
+// A short match's copy: one word of its repeating bytes, then two words.
+constexpr size_t maxCopyPastStart = 3 * copyWordBytes;
 
 inline uint8_t* copyMatch(uint8_t* output, const uint8_t* outputEnd, unsigned distance,
                           unsigned length) {
@@ -201,32 +226,50 @@ inline uint8_t* copyMatch(uint8_t* output, const uint8_t* outputEnd, unsigned di
 }
 
 // The fast loop's copy, where at least fastLoopMaxOutputBytes of room follow `output`. A
-// distance below a word first copies one period (the smallest multiple of the distance that is
-// a word at least, so at most 2 words less 2 bytes) byte by byte; from then on the bytes repeat
-// at that period, which a word copy may use as its distance. Word copies write two words, then
-// more up to the word that holds the match's last byte: at most maxCopyPastStart bytes from the
-// match's start in all, or copyWordBytes - 1 past its end.
+// distance below a word first writes one word of the repeating bytes, built in a register from
+// the `distance` bytes before the match; from then on the bytes repeat at a period that is a
+// word at least (the smallest multiple of the distance that is), which a word copy may use as
+// its distance. Word copies write two words, then more up to the word that holds the match's
+// last byte: at most maxCopyPastStart bytes from the match's start in all, or copyWordBytes - 1
+// past its end.
+//
+// Per distance below a word: the period, and the multiplier that repeats the distance's bytes
+// across a word (their copies do not overlap, so no carry crosses between them).
+inline constexpr uint8_t shortDistancePeriod[copyWordBytes] = {0, 8, 8, 9, 8, 10, 12, 14};
+inline constexpr uint64_t shortDistanceRepeater[copyWordBytes] = {0,
+                                                                  0x0101010101010101,
+                                                                  0x0001000100010001,
+                                                                  0x0001000001000001,
+                                                                  0x0000000100000001,
+                                                                  0x0000010000000001,
+                                                                  0x0001000000000001,
+                                                                  0x0100000000000001};
+
 inline uint8_t* copyMatchFast(uint8_t* output, unsigned distance, unsigned length) {
     uint8_t* matchEnd = output + length;
+    if (distance == 1) {
+        uint64_t pattern = output[-1] * shortDistanceRepeater[1];
+        do {
+            std::memcpy(output, &pattern, copyWordBytes);
+            output += copyWordBytes;
+        } while (output < matchEnd);
+        return matchEnd;
+    }
     if (distance < copyWordBytes) {
-        if (distance == 1) {
-            uint64_t pattern = output[-1] * uint64_t(0x0101010101010101);
-            do {
-                std::memcpy(output, &pattern, copyWordBytes);
-                output += copyWordBytes;
-            } while (output < matchEnd);
+        // The word loaded reaches past the match's start into bytes not yet written; only the
+        // `distance` bytes below the start are kept.
+        uint64_t repeated =
+            loadLittleEndian64(output - distance) & ((uint64_t(1) << (8 * distance)) - 1);
+        uint64_t pattern = repeated * shortDistanceRepeater[distance];
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+        pattern = __builtin_bswap64(pattern);
+#endif
+        std::memcpy(output, &pattern, copyWordBytes);
+        if (length <= copyWordBytes) {
             return matchEnd;
         }
-        unsigned period = distance * ((unsigned(copyWordBytes) + distance - 1) / distance);
-        const uint8_t* from = output - distance;
-        uint8_t* periodEnd = output + (length < period ? length : period);
-        while (output < periodEnd) {
-            *output++ = *from++;
-        }
-        if (output == matchEnd) {
-            return matchEnd;
-        }
-        distance = period;
+        output += copyWordBytes;
+        distance = shortDistancePeriod[distance];
     }
     const uint8_t* from = output - distance;
     std::memcpy(output, from, copyWordBytes);
@@ -383,18 +426,19 @@ inline int decodeSymbolsFast(BitInput<Source>& input, uint8_t*& outputPosition,
             status = inflateErrorCorruptStream;
             break;
         }
-        unsigned length =
-            lengthBase[lengthCode] + unsigned(lowBits(bitBuffer, lengthExtraBits[lengthCode]));
-        drop(lengthExtraBits[lengthCode]);
+        unsigned lengthExtra = lengthExtraBitsOf(lengthCode);
+        unsigned length = lengthBase[lengthCode] + unsigned(lowBits(bitBuffer, lengthExtra));
+        drop(lengthExtra);
         HuffmanEntry distanceEntry = lookUpCode(distanceTable, bitBuffer);
         if (!holdsCode(distanceEntry) || distanceEntry.value >= deflateNumDistanceCodes) {
             status = inflateErrorCorruptStream;
             break;
         }
         drop(distanceEntry.length);
-        unsigned distance = distanceBase[distanceEntry.value] +
-                            unsigned(lowBits(bitBuffer, distanceExtraBits[distanceEntry.value]));
-        drop(distanceExtraBits[distanceEntry.value]);
+        unsigned distanceExtra = distanceExtraBitsOf(distanceEntry.value);
+        unsigned distance =
+            distanceBase[distanceEntry.value] + unsigned(lowBits(bitBuffer, distanceExtra));
+        drop(distanceExtra);
         if (distance > size_t(output - outputStart)) {
             status = inflateErrorCorruptStream;
             break;

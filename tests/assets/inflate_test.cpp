@@ -9,6 +9,7 @@
 
 #include "assets/decode_errors.h"
 #include "assets/inflate.h"
+#include "assets/inflate_stream.h"
 #include "tests/assets/stream_builders.h"
 
 namespace {
@@ -405,6 +406,56 @@ TEST(InflateHandBuiltTest, SecondDynamicBlockNumbersItsTablesFromTheFirstFreeSlo
     // Each block of that stream gives out tables 61 and 62; counting on would end at 65.
     ASSERT_TRUE(inflateAll(dynamicThenDynamicThenFixed()).ok);
     EXPECT_EQ(nextTableNumber, 63);
+}
+
+// A fixed-code match: the length symbol and its extra bits, then the 5-bit distance code and
+// its extra bits, as RFC 1951 section 3.2.5 lays them out.
+void putFixedMatch(BitWriter& out, unsigned length, unsigned distance) {
+    using namespace deflateDecoder;
+    int lengthCode = deflateNumLengthCodes - 1;
+    while (lengthBase[lengthCode] > length) {
+        --lengthCode;
+    }
+    putFixedLiteralLength(out, deflateFirstLengthSymbol + lengthCode);
+    out.putBits(length - lengthBase[lengthCode], lengthExtraBits[lengthCode]);
+    int distanceCode = deflateNumDistanceCodes - 1;
+    while (distanceBase[distanceCode] > distance) {
+        --distanceCode;
+    }
+    out.putCode(unsigned(distanceCode), 5);
+    out.putBits(distance - distanceBase[distanceCode], distanceExtraBits[distanceCode]);
+}
+
+// Matches shorter and longer than a word at every distance around a word: the copies move
+// whole words, and a distance below a word repeats its bytes across one.
+TEST(InflateMatchTest, EveryShortDistanceAndLengthRepeatsAsCopyingByteByByte) {
+    BitWriter out;
+    putZlibHeader(out);
+    out.putBits(1, 1);  // BFINAL
+    out.putBits(1, 2);  // BTYPE: fixed
+    std::mt19937 random(17);
+    Bytes expected;
+    auto putLiteral = [&] {
+        uint8_t byte = uint8_t(random());
+        putFixedLiteralLength(out, byte);
+        expected.push_back(byte);
+    };
+    for (int i = 0; i < 24; ++i) {
+        putLiteral();
+    }
+    for (unsigned distance = 1; distance <= 24; ++distance) {
+        for (unsigned length = deflateMinMatchLength; length <= 40; ++length) {
+            putFixedMatch(out, length, distance);
+            for (unsigned i = 0; i < length; ++i) {
+                expected.push_back(expected[expected.size() - distance]);
+            }
+            putLiteral();  // so that each match starts from bytes of its own
+        }
+    }
+    putFixedLiteralLength(out, deflateEndOfBlock);
+    InflateResult result = inflateAll(out.finish());
+    ASSERT_TRUE(result.ok);
+    EXPECT_EQ(result.output, expected);
 }
 
 TEST(InflateHandBuiltTest, ZlibAgreesWithTheValidHandBuiltStreams) {
