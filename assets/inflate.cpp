@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "assets/inflate_stream.h"
 
@@ -20,12 +21,26 @@ HuffmanEntry* newTable() {
     return static_cast<HuffmanEntry*>(std::calloc(huffmanTableSize, sizeof(HuffmanEntry)));
 }
 
-unsigned reverseBits(unsigned code, unsigned length) {
-    unsigned reversed = 0;
-    for (unsigned i = 0; i < length; ++i) {
-        reversed = reversed << 1 | (code >> i & 1);
+// Each byte with its bits in the opposite order.
+struct ByteReversal {
+    uint8_t of[256];
+};
+constexpr ByteReversal makeByteReversal() {
+    ByteReversal table = {};
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        for (unsigned bit = 0; bit < 8; ++bit) {
+            table.of[byte] |= uint8_t((byte >> bit & 1) << (7 - bit));
+        }
     }
-    return reversed;
+    return table;
+}
+constexpr ByteReversal byteReversal = makeByteReversal();
+
+// The low `length` bits of `code` in the opposite order; codes are at most 16 bits.
+unsigned reverseBits(unsigned code, unsigned length) {
+    unsigned reversed16 =
+        unsigned(byteReversal.of[code & 0xFF]) << 8 | byteReversal.of[code >> 8 & 0xFF];
+    return reversed16 >> (16 - length);
 }
 
 // A zlib stream in memory: one window, the whole of it.
@@ -100,40 +115,56 @@ bool buildHuffmanTable(int slot, const uint8_t* lengths, int count) {
 
 namespace {
 
-// The fixed codes never change, but every stream starts from fresh slots: the first build is
-// kept (slots 0 to keptTableCount - 1, with 2 to 4 unfilled), and later streams copy it into
-// their newly allocated tables. Filling the 9-bit literals' second-level tables entry by entry
-// was most of the cost of a small stream.
+// The fixed codes' tables never change: the first build keeps them (slots 0 to keptTableCount - 1,
+// with 2 to 4 unfilled) in one block, and every later decode's slots 0, 1 and 5 to 60 point into
+// it. No decode writes them: dynamic blocks fill slots 2 to 4 and those from the first free
+// number on. Allocating, copying and freeing 58 tables per stream was most of the cost of a
+// small stream.
 using HuffmanTable = HuffmanEntry[huffmanTableSize];
 HuffmanTable* keptFixedTables;
 int keptTableCount;
 
-bool copyKeptFixedTables() {
-    for (int slot = firstSecondLevelSlot; slot < keptTableCount; ++slot) {
+bool isKeptFixedTable(const HuffmanEntry* table) {
+    return keptFixedTables && table >= keptFixedTables[0] &&
+           table < keptFixedTables[0] + size_t(keptTableCount) * huffmanTableSize;
+}
+
+void pointSlotsAtKeptFixedTables() {
+    for (int slot = 0; slot < keptTableCount; ++slot) {
+        if (slot != dynamicDistanceSlot && slot != dynamicLiteralLengthSlot &&
+            slot != codeLengthSlot) {
+            huffmanTables[slot] = keptFixedTables[slot];
+        }
+    }
+    nextTableNumber = keptTableCount;
+}
+
+// Moves the tables just built into the kept block; false when it cannot be allocated, and the
+// slots then keep tables of their own.
+bool keepFixedTables() {
+    keptFixedTables =
+        static_cast<HuffmanTable*>(std::calloc(size_t(nextTableNumber), sizeof(HuffmanTable)));
+    if (!keptFixedTables) {
+        return false;
+    }
+    for (int slot = 0; slot < nextTableNumber; ++slot) {
+        if (slot == fixedDistanceSlot || slot == fixedLiteralLengthSlot ||
+            slot >= firstSecondLevelSlot) {
+            std::memcpy(keptFixedTables[slot], huffmanTables[slot], sizeof(HuffmanTable));
+            std::free(huffmanTables[slot]);
+        }
+    }
+    keptTableCount = nextTableNumber;
+    pointSlotsAtKeptFixedTables();
+    return true;
+}
+
+bool buildFixedTablesFromTheirLengths() {
+    for (int slot : {fixedDistanceSlot, fixedLiteralLengthSlot}) {
         if (!(huffmanTables[slot] = newTable())) {
             return false;
         }
     }
-    for (int slot = 0; slot < keptTableCount; ++slot) {
-        std::memcpy(huffmanTables[slot], keptFixedTables[slot], sizeof(HuffmanTable));
-    }
-    nextTableNumber = keptTableCount;
-    return true;
-}
-
-void keepFixedTables() {
-    keptFixedTables =
-        static_cast<HuffmanTable*>(std::malloc(size_t(nextTableNumber) * sizeof(HuffmanTable)));
-    if (!keptFixedTables) {
-        return;
-    }
-    for (int slot = 0; slot < nextTableNumber; ++slot) {
-        std::memcpy(keptFixedTables[slot], huffmanTables[slot], sizeof(HuffmanTable));
-    }
-    keptTableCount = nextTableNumber;
-}
-
-bool buildFixedTablesFromTheirLengths() {
     // RFC 1951 section 3.2.6.
     uint8_t lengths[deflateNumLiteralLengthSymbols];
     for (int symbol = 0; symbol < deflateNumLiteralLengthSymbols; ++symbol) {
@@ -152,16 +183,14 @@ bool buildFixedTablesFromTheirLengths() {
 
 bool buildFixedTables() {
     releaseTables();
-    for (int slot = 0; slot < firstSecondLevelSlot; ++slot) {
+    for (int slot : {dynamicDistanceSlot, dynamicLiteralLengthSlot, codeLengthSlot}) {
         if (!(huffmanTables[slot] = newTable())) {
             return false;
         }
     }
     nextTableNumber = firstSecondLevelSlot;
     if (keptFixedTables) {
-        if (!copyKeptFixedTables()) {
-            return false;
-        }
+        pointSlotsAtKeptFixedTables();
     } else {
         if (!buildFixedTablesFromTheirLengths()) {
             return false;
@@ -174,7 +203,9 @@ bool buildFixedTables() {
 
 void releaseTables() {
     for (HuffmanEntry*& table : huffmanTables) {
-        std::free(table);
+        if (!isKeptFixedTable(table)) {
+            std::free(table);
+        }
         table = nullptr;
     }
 }

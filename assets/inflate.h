@@ -73,15 +73,17 @@ extern HuffmanEntry* huffmanTables[huffmanSlotCount];
 extern int nextTableNumber;
 extern int firstFreeTableNumber;
 
-// Empties all slots and builds the fixed codes' tables (slots 0, 1 and 5 to 60). False when a
-// table cannot be allocated; the slots then still need releaseTables.
+// Empties all slots, gives slots 2 to 4 fresh tables and slots 0, 1 and 5 to 60 the fixed codes'
+// tables (built by the first call and kept, unchanged, for every later one). False when a table
+// cannot be allocated; the slots then still need releaseTables.
 bool buildFixedTables();
 
 // Fills the table in `slot` from the canonical code of `lengths` (0 = symbol absent, else 1 to
 // 15). False when the code needs a second-level slot above 255 or a table cannot be allocated.
 bool buildHuffmanTable(int slot, const uint8_t* lengths, int count);
 
-// Releases every slot's table and leaves all slots empty.
+// Releases every slot's table (the kept fixed tables stay for the next decode) and leaves all
+// slots empty.
 void releaseTables();
 
 // Decodes one zlib stream held in memory into at most `capacity` bytes, with tables of its own
