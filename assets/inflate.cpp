@@ -125,8 +125,10 @@ HuffmanTable* keptFixedTables;
 int keptTableCount;
 
 bool isKeptFixedTable(const HuffmanEntry* table) {
-    return keptFixedTables && table >= keptFixedTables[0] &&
-           table < keptFixedTables[0] + size_t(keptTableCount) * huffmanTableSize;
+    uintptr_t address = uintptr_t(table);
+    uintptr_t keptStart = uintptr_t(keptFixedTables);
+    return keptFixedTables && address >= keptStart &&
+           address < keptStart + size_t(keptTableCount) * sizeof(HuffmanTable);
 }
 
 void pointSlotsAtKeptFixedTables() {
