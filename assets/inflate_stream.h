@@ -200,13 +200,16 @@ inline int decodeSymbol(BitInput<Source>& input, const HuffmanEntry* table) {
 constexpr size_t copyWordBytes = sizeof(uint64_t);
 // A short match's copy: one word of its repeating bytes, then two words.
 constexpr size_t maxCopyPastStart = 3 * copyWordBytes;
+// The fast loop copies a match from 16 bytes back or more in steps of two words (one vector
+// register where there is one), at least two steps.
+constexpr size_t copyStepBytes = 2 * copyWordBytes;
 
 inline uint8_t* copyMatch(uint8_t* output, const uint8_t* outputEnd, unsigned distance,
                           unsigned length) {
     const uint8_t* from = output - distance;
     uint8_t* matchEnd = output + length;
     if (size_t(outputEnd - matchEnd) >= copyWordBytes) {
-        if (distance >= copyWordBytes) {
+        if (distance >= copyStepBytes) {
             do {
                 std::memcpy(output, from, copyWordBytes);
                 output += copyWordBytes;
@@ -231,7 +234,8 @@ inline uint8_t* copyMatch(uint8_t* output, const uint8_t* outputEnd, unsigned di
 // word at least (the smallest multiple of the distance that is), which a word copy may use as
 // its distance. Word copies write two words, then more up to the word that holds the match's
 // last byte: at most maxCopyPastStart bytes from the match's start in all, or copyWordBytes - 1
-// past its end.
+// past its end. A distance of copyStepBytes or more copies whole steps, up to copyStepBytes - 1
+// past the match's end.
 //
 // Per distance below a word: the period, and the multiplier that repeats the distance's bytes
 // across a word (their copies do not overlap, so no carry crosses between them).
@@ -272,6 +276,23 @@ inline uint8_t* copyMatchFast(uint8_t* output, unsigned distance, unsigned lengt
         distance = shortDistancePeriod[distance];
     }
     const uint8_t* from = output - distance;
+    if (distance >= copyStepBytes) {
+        // Far enough back that a step of two words never reads a byte of the same step. Two
+        // steps go out whatever the length, so that most matches copy without a loop whose
+        // count the processor would have to guess.
+        std::memcpy(output, from, copyStepBytes);
+        std::memcpy(output + copyStepBytes, from + copyStepBytes, copyStepBytes);
+        if (length > 2 * copyStepBytes) {
+            output += 2 * copyStepBytes;
+            from += 2 * copyStepBytes;
+            do {
+                std::memcpy(output, from, copyStepBytes);
+                output += copyStepBytes;
+                from += copyStepBytes;
+            } while (output < matchEnd);
+        }
+        return matchEnd;
+    }
     std::memcpy(output, from, copyWordBytes);
     std::memcpy(output + copyWordBytes, from + copyWordBytes, copyWordBytes);
     output += 2 * copyWordBytes;
@@ -353,9 +374,10 @@ inline int decodeOneSymbol(Stream<Source>& stream, const HuffmanEntry* literalLe
 // Room the fast loop needs before each round: one refill word of input, and the output of one
 // match with the bytes its copy may write past it (more than the literals of a round).
 constexpr size_t fastLoopMaxInputBytes = refillWordBytes;
-constexpr size_t fastLoopMaxOutputBytes = deflateMaxMatchLength + copyWordBytes - 1;
+constexpr size_t fastLoopMaxOutputBytes = deflateMaxMatchLength + copyStepBytes - 1;
 static_assert(literalsPerRefill <= fastLoopMaxOutputBytes, "the literals of a round fit");
 static_assert(maxCopyPastStart <= fastLoopMaxOutputBytes, "a short match's words fit");
+static_assert(2 * copyStepBytes <= fastLoopMaxOutputBytes, "a far match's first two steps fit");
 
 // Symbols while a round's input and output surely fit, so that neither the reads nor the writes
 // test their bounds: each round tests the margins once. The same bits are read and the same
