@@ -377,6 +377,11 @@ constexpr size_t fastLoopMaxInputBytes = refillWordBytes;
 constexpr size_t fastLoopMaxOutputBytes = deflateMaxMatchLength + copyStepBytes - 1;
 static_assert(literalsPerRefill <= fastLoopMaxOutputBytes, "the literals of a round fit");
 static_assert(maxCopyPastStart <= fastLoopMaxOutputBytes, "a short match's words fit");
+// The most bits that one round of the fast loop uses: a whole match, or its literals.
+constexpr unsigned maxBitsPerRound = maxSymbolBits;
+static_assert(literalsPerRefill * deflateMaxCodeLength <= maxBitsPerRound, "literals use fewer");
+static_assert(maxBitsPerRound + deflateMaxCodeLength <= bitBufferBits,
+              "the next code is in the buffer before the refill");
 static_assert(2 * copyStepBytes <= fastLoopMaxOutputBytes, "a far match's first two steps fit");
 
 // Symbols while a round's input and output surely fit, so that neither the reads nor the writes
@@ -409,14 +414,22 @@ inline int decodeSymbolsFast(BitInput<Source>& input, uint8_t*& outputPosition,
     auto isLiteral = [](HuffmanEntry entry) {
         return holdsCode(entry) && entry.value < deflateEndOfBlock;
     };
+    // A refill leaves the whole buffer holding the stream's next bits (those above the count
+    // too), and a round uses at most maxBitsPerRound of them, so the next round's code is there
+    // before the refill: its entry is looked up first, and the look-up need not wait for it.
+    auto lookUpNextAndRefill = [&] {
+        HuffmanEntry next = lookUpCode(literalLengthTable, bitBuffer);
+        refillWord();
+        return next;
+    };
     int status = 0;
     if (size_t(limit - cursor) >= fastLoopMaxInputBytes) {
         refillWord();
     }
+    HuffmanEntry entry = lookUpCode(literalLengthTable, bitBuffer);
     while (size_t(limit - cursor) >= fastLoopMaxInputBytes &&
            size_t(outputEnd - output) >= fastLoopMaxOutputBytes) {
         assert(bitCount >= minBitsAfterRefill);
-        HuffmanEntry entry = lookUpCode(literalLengthTable, bitBuffer);
         if (!holdsCode(entry)) {
             status = inflateErrorCorruptStream;
             break;
@@ -436,7 +449,7 @@ inline int decodeSymbolsFast(BitInput<Source>& input, uint8_t*& outputPosition,
                     *output++ = uint8_t(entry.value);
                 }
             }
-            refillWord();
+            entry = lookUpNextAndRefill();
             continue;
         }
         if (symbol == unsigned(deflateEndOfBlock)) {
@@ -466,7 +479,7 @@ inline int decodeSymbolsFast(BitInput<Source>& input, uint8_t*& outputPosition,
             break;
         }
         output = copyMatchFast(output, distance, length);
-        refillWord();
+        entry = lookUpNextAndRefill();
     }
     input.bitBuffer = bitBuffer;
     input.bitCount = bitCount;
