@@ -204,17 +204,23 @@ constexpr size_t maxCopyPastStart = 3 * copyWordBytes;
 // register where there is one), at least two steps.
 constexpr size_t copyStepBytes = 2 * copyWordBytes;
 
+// Whole steps of `stepBytes` from `from` to `output`, until `output` reaches `end`.
+template <size_t stepBytes>
+inline void copySteps(uint8_t* output, const uint8_t* from, const uint8_t* end) {
+    while (output < end) {
+        std::memcpy(output, from, stepBytes);
+        output += stepBytes;
+        from += stepBytes;
+    }
+}
+
 inline uint8_t* copyMatch(uint8_t* output, const uint8_t* outputEnd, unsigned distance,
                           unsigned length) {
     const uint8_t* from = output - distance;
     uint8_t* matchEnd = output + length;
     if (size_t(outputEnd - matchEnd) >= copyWordBytes) {
-        if (distance >= copyStepBytes) {
-            do {
-                std::memcpy(output, from, copyWordBytes);
-                output += copyWordBytes;
-                from += copyWordBytes;
-            } while (output < matchEnd);
+        if (distance >= copyWordBytes) {
+            copySteps<copyWordBytes>(output, from, matchEnd);
             return matchEnd;
         }
         if (distance == 1) {
@@ -283,25 +289,14 @@ inline uint8_t* copyMatchFast(uint8_t* output, unsigned distance, unsigned lengt
         std::memcpy(output, from, copyStepBytes);
         std::memcpy(output + copyStepBytes, from + copyStepBytes, copyStepBytes);
         if (length > 2 * copyStepBytes) {
-            output += 2 * copyStepBytes;
-            from += 2 * copyStepBytes;
-            do {
-                std::memcpy(output, from, copyStepBytes);
-                output += copyStepBytes;
-                from += copyStepBytes;
-            } while (output < matchEnd);
+            copySteps<copyStepBytes>(output + 2 * copyStepBytes, from + 2 * copyStepBytes,
+                                     matchEnd);
         }
         return matchEnd;
     }
     std::memcpy(output, from, copyWordBytes);
     std::memcpy(output + copyWordBytes, from + copyWordBytes, copyWordBytes);
-    output += 2 * copyWordBytes;
-    from += 2 * copyWordBytes;
-    while (output < matchEnd) {
-        std::memcpy(output, from, copyWordBytes);
-        output += copyWordBytes;
-        from += copyWordBytes;
-    }
+    copySteps<copyWordBytes>(output + 2 * copyWordBytes, from + 2 * copyWordBytes, matchEnd);
     return matchEnd;
 }
 
