@@ -2,12 +2,10 @@
 // close it, the loop ends, and the half-made recording is removed rather than left behind.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/e2e/run_program.h"
@@ -18,33 +16,8 @@ namespace {
 // code, or -1 when it did not exit by itself.
 int runAndInterrupt(const std::vector<std::string>& arguments, int signal,
                     std::chrono::milliseconds delay) {
-    std::vector<std::string> argvStrings = {DAVIRIZE_PROGRAM};
-    argvStrings.insert(argvStrings.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& argument : argvStrings) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(DAVIRIZE_DATA_DIR) != 0) {
-            _exit(126);
-        }
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
-        execv(DAVIRIZE_PROGRAM, argv.data());
-        _exit(127);
-    }
-    if (pid < 0) {
-        return -1;
-    }
-    std::this_thread::sleep_for(delay);
-    kill(pid, signal);
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
-        return -1;
-    }
-    return WEXITSTATUS(status);
+    return runProgramSignalled(DAVIRIZE_PROGRAM, arguments, DAVIRIZE_DATA_DIR, signal, delay)
+        .exitCode;
 }
 
 TEST(InterruptTest, StoppedRecordingIsRemovedAndTheRunFails) {

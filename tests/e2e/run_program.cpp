@@ -31,9 +31,19 @@ struct MadeFolders {
 };
 MadeFolders madeFolders;
 
+// How a run is stopped from outside: SIGINT to its process group once its standard error holds
+// `interruptWhen`, as a terminal's Ctrl-C would; or `signal` to the program alone once `delay`
+// has passed.
+struct Interruption {
+    std::string interruptWhen;
+    int signal = 0;
+    std::chrono::milliseconds delay{0};
+};
+
 ProgramRun runChild(const std::string& program, const std::vector<std::string>& arguments,
                     const std::string& folder, const std::string& pathVariable, bool keepDisplay,
-                    const std::string& interruptWhen) {
+                    const Interruption& interruption) {
+    const std::string& interruptWhen = interruption.interruptWhen;
     ProgramRun run;
     char errorTemplate[] = "/tmp/davirize-e2e-stderr-XXXXXX";
     const int errorFd = mkstemp(errorTemplate);
@@ -80,6 +90,10 @@ ProgramRun runChild(const std::string& program, const std::vector<std::string>& 
         }
         kill(-pid, SIGINT);
     }
+    if (pid > 0 && interruption.signal != 0) {
+        std::this_thread::sleep_for(interruption.delay);
+        kill(pid, interruption.signal);
+    }
     int status = 0;
     if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
         run.exitCode = WEXITSTATUS(status);
@@ -94,13 +108,19 @@ ProgramRun runChild(const std::string& program, const std::vector<std::string>& 
 ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const std::string& folder, const std::string& pathVariable,
                       bool keepDisplay) {
-    return runChild(program, arguments, folder, pathVariable, keepDisplay, "");
+    return runChild(program, arguments, folder, pathVariable, keepDisplay, {});
 }
 
 ProgramRun runProgramInterrupted(const std::string& program,
                                  const std::vector<std::string>& arguments,
                                  const std::string& folder, const std::string& startedWhen) {
-    return runChild(program, arguments, folder, "", false, startedWhen);
+    return runChild(program, arguments, folder, "", false, {startedWhen, 0, {}});
+}
+
+ProgramRun runProgramSignalled(const std::string& program,
+                               const std::vector<std::string>& arguments, const std::string& folder,
+                               int signal, std::chrono::milliseconds delay) {
+    return runChild(program, arguments, folder, "", false, {"", signal, delay});
 }
 
 std::string makeTemporaryFolder(const std::string& stem) {

@@ -1,6 +1,7 @@
 // Runs the real program as a child process, the way a person or a script would.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,11 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
 ProgramRun runProgramInterrupted(const std::string& program,
                                  const std::vector<std::string>& arguments,
                                  const std::string& folder, const std::string& startedWhen);
+
+// As runProgram, sent `signal` (to the program alone) once `delay` has passed, and waited for.
+ProgramRun runProgramSignalled(const std::string& program,
+                               const std::vector<std::string>& arguments, const std::string& folder,
+                               int signal, std::chrono::milliseconds delay);
 
 // A fresh empty folder under the test's temporary folder.
 std::string makeTemporaryFolder(const std::string& stem);
