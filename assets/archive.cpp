@@ -5,6 +5,8 @@
 
 #include <zlib.h>
 
+#include "common/show_facts.h"
+
 namespace {
 
 bool readLittleEndian32(FILE* archive, uint32_t* value) {
@@ -98,7 +100,7 @@ uint8_t* readArchiveEntryFrom(FILE* archive, const char* name, uint32_t* size) {
 }
 
 uint8_t* readArchiveEntry(const char* name, uint32_t* size) {
-    FILE* archive = std::fopen("davirize.avfs", "rb");
+    FILE* archive = std::fopen(archiveFileName, "rb");
     if (!archive) {
         return nullptr;
     }

@@ -1,6 +1,7 @@
 #include "shell/main_loop.h"
 
 #include "common/shared_state.h"
+#include "common/show_facts.h"
 #include "platform/win32.h"
 #include "scenes/frame.h"
 #include "shell/display.h"
@@ -31,9 +32,10 @@ bool escapeWanted() {
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand) {
     MSG message = {};
 
-    fullscreen = MessageBoxA(nullptr, "Masz monitor?", "Pytanie od ktorego wiele zalezy!",
+    fullscreen = MessageBoxA(nullptr, startQuestionText, startQuestionTitle,
                              MB_YESNO | MB_ICONQUESTION) != IDNO;
-    if (!createDisplay(".: Pelikanus (& Gwizdol) Rule Da Davirize! :.", 640, 480, 32, fullscreen)) {
+    if (!createDisplay(".: Pelikanus (& Gwizdol) Rule Da Davirize! :.", showWidth, showHeight, 32,
+                       fullscreen)) {
         return exitDisplayFailed;
     }
     demoStartup();

@@ -7,6 +7,7 @@
 
 #include "assets/texture_table.h"
 #include "common/shared_state.h"
+#include "common/show_facts.h"
 #include "assets/textures.h"
 #include "geometry/meshes.h"
 #include "platform/bass.h"
@@ -54,7 +55,7 @@ void demoStartup() {
     glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
 
     BASS_Init(1, 44100, 0, nullptr, nullptr);
-    musicStream = BASS_StreamCreateFile(FALSE, "muzak.mp3", 0, 0, 0);
+    musicStream = BASS_StreamCreateFile(FALSE, musicFileName, 0, 0, 0);
     BASS_Start();
     // The tick starts before playback is asked for, so its first samples may find position 0.
     startTimer();

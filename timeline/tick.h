@@ -1,10 +1,10 @@
 // The 20 ms heartbeat of the show.
 #pragma once
 
+#include "common/show_facts.h"
 #include "platform/win32.h"
 
-// The tick's period and the timer resolution the show asks for, in milliseconds.
-constexpr UINT tickPeriodMs = 20;
+// The timer resolution the show asks for, in milliseconds (the period is tickPeriodMs).
 constexpr UINT tickResolutionMs = 10;
 
 // Starts the periodic timer that calls timerTick; the timer is never stopped.
