@@ -20,11 +20,12 @@
 #include "platform/capture/frame_layout.h"
 #include "platform/capture/png_frames.h"
 #include "platform/capture/progress.h"
-#include "platform/capture/wav_file.h"
 #include "platform/headless/headless.h"
 #include "platform/music/mpeg_audio.h"
 #include "platform/music/music_frames.h"
+#include "platform/output_file/output_file.h"
 #include "platform/show_time.h"
+#include "platform/wav_file/wav_file.h"
 
 namespace {
 
@@ -150,7 +151,7 @@ void frameSink(const uint8_t* rgba, int width, int height, void*) {
         std::string error;
         if (!writePngFrame(path, capture.frame.data(), capture.settings.outputWidth,
                            capture.settings.outputHeight, error)) {
-            failDuringShow("cannot write " + path + ": " + error);
+            failDuringShow(error);
         }
     }
     ++capture.framesDone;
@@ -203,41 +204,16 @@ std::vector<std::string> codecArguments(const std::string& extension) {
     return {};
 }
 
-// What a recording or a frame may not replace: anything but a regular file (a link, a device,
-// a pipe, a folder). Empty when `path` is absent or a regular file.
-std::string kindThatIsNeverReplaced(const std::string& path) {
-    struct stat info;
-    if (lstat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) {
-        return std::string();
-    }
-    return S_ISLNK(info.st_mode)    ? "a symbolic link"
-           : S_ISDIR(info.st_mode)  ? "a folder"
-           : S_ISFIFO(info.st_mode) ? "a named pipe"
-                                    : "a device";
-}
-
-// Claims a new file beside the output (mkstemp: created, never opened through a link), proving
-// the folder writable before the show starts. Its name does not grow with the output's, so any
-// name the file system allows for the output works.
+// Claims a new file beside the output, proving the folder writable before the show starts.
+// ffmpeg writes into it, and it takes the output's name only when the recording is complete.
 bool claimPartialVideo(const std::string& outputPath) {
-    const std::string kind = kindThatIsNeverReplaced(outputPath);
-    if (!kind.empty()) {
-        reportError("cannot write " + outputPath + ": it is " + kind +
-                    ", not a regular file; it is never replaced");
+    std::string error;
+    if (checkOutputPlace(outputPath, ExistingFile::replaced, error) != OutputStatus::ok ||
+        !createFileBeside(outputPath, capture.partialVideoPath, error)) {
+        capture.partialVideoPath.clear();
+        reportError(error);
         return false;
     }
-    const size_t slash = outputPath.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : outputPath.substr(0, slash);
-    std::string pattern = folder + "/.davirize-recording-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    const int fd = mkstemp(name.data());
-    if (fd < 0) {
-        reportError("cannot write " + outputPath + ": " + std::strerror(errno));
-        return false;
-    }
-    close(fd);
-    capture.partialVideoPath = name.data();
     return true;
 }
 
@@ -275,7 +251,7 @@ bool writeSoundTrack() {
     capture.soundPath = path.data();
     std::string error;
     if (!writeWavFile(capture.soundPath, samples, musicSampleRate, musicChannels, error)) {
-        reportError("cannot record: cannot write the sound to " + capture.soundPath + ": " + error);
+        reportError("cannot record: " + error);
         removeTemporaryFiles();
         return false;
     }
@@ -289,28 +265,12 @@ bool writeFramesSound() {
                                 static_cast<uint64_t>(capture.settings.framesPerSecond);
     std::vector<int16_t> samples;
     std::string error;
-    const std::string kind = kindThatIsNeverReplaced(path);
-    if (!kind.empty()) {
-        reportError("cannot write " + path + ": it is " + kind +
-                    ", not a regular file; it is never replaced");
-        return false;
-    }
-    // Into a new file beside it, renamed into place: never through a link planted in the folder.
-    std::string pattern = capture.settings.framesDir + "/.audio.partial-XXXXXX";
-    std::vector<char> temporary(pattern.begin(), pattern.end());
-    temporary.push_back('\0');
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0) {
-        reportError("cannot write " + path + ": " + std::strerror(errno));
-        return false;
-    }
-    close(fd);
-    if (!decodeSoundTrack(frameCount, samples, error) ||
-        !writeWavFile(temporary.data(), samples, musicSampleRate, musicChannels, error) ||
-        (std::rename(temporary.data(), path.c_str()) != 0 &&
-         !(error = std::strerror(errno)).empty())) {
-        std::remove(temporary.data());
+    if (!decodeSoundTrack(frameCount, samples, error)) {
         reportError("cannot write " + path + ": " + error);
+        return false;
+    }
+    if (!writeWavFile(path, samples, musicSampleRate, musicChannels, error)) {
+        reportError(error);
         return false;
     }
     return true;
@@ -489,14 +449,9 @@ bool finishCapture(bool showEndedByItself) {
                                              : std::string("the show was stopped before its end")) +
                         "; " + settings.recordFile + " was not written");
             complete = false;
-        } else if (!kindThatIsNeverReplaced(settings.recordFile).empty()) {
-            reportError("cannot write " + settings.recordFile + ": it is " +
-                        kindThatIsNeverReplaced(settings.recordFile) +
-                        " now, not a regular file; it is never replaced");
-            complete = false;
-        } else if (std::rename(capture.partialVideoPath.c_str(), settings.recordFile.c_str()) !=
-                   0) {
-            reportError("cannot write " + settings.recordFile + ": " + std::strerror(errno));
+        } else if (moveIntoPlace(capture.partialVideoPath, settings.recordFile,
+                                 ExistingFile::replaced, error) != OutputStatus::ok) {
+            reportError(error);
             complete = false;
         } else {
             capture.partialVideoPath.clear();

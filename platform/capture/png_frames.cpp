@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/output_file/output_file.h"
+
 std::string frameFileName(uint64_t frameNumber) {
     char name[40];
     std::snprintf(name, sizeof name, "frame_%06llu.png",
@@ -77,31 +79,6 @@ bool encodePng(std::vector<uint8_t>& encoded, const uint8_t* rgba, int width, in
     return true;
 }
 
-// mkstemp creates with 0600; a frame gets what the user's umask allows a new file.
-mode_t newFileMode() {
-    const mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
-}
-
-bool writeAll(int fd, const uint8_t* bytes, size_t count) {
-    while (count > 0) {
-        const ssize_t written = write(fd, bytes, count);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            if (written == 0) {
-                errno = ENOSPC;
-            }
-            return false;
-        }
-        bytes += written;
-        count -= static_cast<size_t>(written);
-    }
-    return true;
-}
-
 }  // namespace
 
 bool folderHoldsFrames(const std::string& folder, std::string& first) {
@@ -153,32 +130,9 @@ bool writePngFrame(const std::string& path, const uint8_t* rgba, int width, int 
                    std::string& error) {
     std::vector<uint8_t> encoded;
     if (!encodePng(encoded, rgba, width, height, error)) {
+        error = "cannot write " + path + ": " + error;
         return false;
     }
-    const size_t slash = path.find_last_of('/');
-    std::string pattern = (slash == std::string::npos ? std::string(".") : path.substr(0, slash)) +
-                          "/.frame.partial-XXXXXX";
-    std::vector<char> temporary(pattern.begin(), pattern.end());
-    temporary.push_back('\0');
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0) {
-        error = std::strerror(errno);
-        return false;
-    }
-    bool written = writeAll(fd, encoded.data(), encoded.size()) && fchmod(fd, newFileMode()) == 0;
-    int reason = errno;
-    if (close(fd) != 0 && written) {
-        written = false;
-        reason = errno;
-    }
-    // rename replaces a name, never what a link under that name points to.
-    if (written && std::rename(temporary.data(), path.c_str()) != 0) {
-        written = false;
-        reason = errno;
-    }
-    if (!written) {
-        unlink(temporary.data());
-        error = std::strerror(reason);
-    }
-    return written;
+    return writeOutputFile(path, encoded.data(), encoded.size(), ExistingFile::replaced, error) ==
+           OutputStatus::ok;
 }

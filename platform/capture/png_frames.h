@@ -14,9 +14,9 @@ bool folderHoldsFrames(const std::string& folder, std::string& first);
 // what a link points to. False, with the reason in `error`, when one cannot be removed.
 bool removeEarlierFrames(const std::string& folder, std::string& error);
 
-// Writes a top-first RGBA frame as an RGB PNG to `path`: encoded in memory, written into a new
-// file beside it (mkstemp: created, never opened through a link planted in the folder) and
-// renamed into place, so a file under the final name is always complete and nothing else is
-// touched. False, with the system's reason in `error`, when it cannot be written.
+// Writes a top-first RGBA frame as an RGB PNG to `path`: encoded in memory, then written as an
+// output file (platform/output_file/output_file.h) in place of a regular file of that name, so a
+// file under the final name is always complete. False with one line, "cannot write PATH:
+// REASON", in `error`.
 bool writePngFrame(const std::string& path, const uint8_t* rgba, int width, int height,
                    std::string& error);

@@ -61,7 +61,7 @@ protected:
         out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
 
-    // Leftovers of a failed write are named "<target>.partial-...".
+    // Leftovers of a failed write are named ".davirize.partial-..." beside their target.
     bool anyPartialFile() const {
         for (const auto& entry : fs::recursive_directory_iterator(folder_)) {
             if (entry.path().filename().string().find(".partial-") != std::string::npos) {

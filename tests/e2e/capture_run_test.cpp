@@ -1,6 +1,7 @@
 // Recording through ffmpeg and the ways a recording can be refused. Short runs: a low frame rate
 // and a small picture keep the whole show to a few seconds of rendering.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -79,6 +80,29 @@ TEST(CaptureRunTest, OddSizesArePaddedAroundAFourByThreePicture) {
     ASSERT_FALSE(folderEntries(folder).empty()) << run.standardError;
     EXPECT_EQ(probe(folder + "/frame_000030.png", "v:0", "stream=width,height"),
               "width=400\nheight=200");
+}
+
+mode_t permissionsOf(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : mode_t(-1);
+}
+
+// A recording, frames and their sound are new files like any other: the user's umask says who
+// may read them.
+TEST(CaptureRunTest, OutputsFollowTheUmask) {
+    const std::string folder = makeTemporaryFolder("umask");
+    const mode_t previous = umask(027);
+    const ProgramRun video = runProgram(
+        DAVIRIZE_PROGRAM, {"--record", folder + "/show.mkv", "--fps", "2", "--size", "64x48"},
+        DAVIRIZE_DATA_DIR);
+    const ProgramRun frames = runProgram(
+        DAVIRIZE_PROGRAM, {"--frames", folder + "/frames", "--fps", "2", "--size", "64x48"},
+        DAVIRIZE_DATA_DIR);
+    umask(previous);
+    EXPECT_EQ(permissionsOf(folder + "/show.mkv"), 0640u) << video.standardError;
+    EXPECT_EQ(permissionsOf(folder + "/frames"), 0750u) << frames.standardError;
+    EXPECT_EQ(permissionsOf(folder + "/frames/frame_000000.png"), 0640u);
+    EXPECT_EQ(permissionsOf(folder + "/frames/audio.wav"), 0640u);
 }
 
 struct RefusedCapture {

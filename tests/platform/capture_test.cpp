@@ -8,7 +8,7 @@
 
 #include "platform/capture/frame_layout.h"
 #include "platform/capture/progress.h"
-#include "platform/capture/wav_file.h"
+#include "platform/wav_file/wav_file.h"
 
 namespace {
 

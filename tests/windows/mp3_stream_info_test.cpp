@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/capture/wav_file.h"
+#include "platform/wav_file/wav_file.h"
 
 namespace {
 

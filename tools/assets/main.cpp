@@ -13,17 +13,15 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "assets/archive.h"
 #include "assets/inflate.h"
 #include "assets/png.h"
+#include "platform/output_file/output_file.h"
 #include "tools/assets/archive_writer.h"
 #include "tools/assets/input_file.h"
-#include "tools/assets/output_file.h"
 #include "tools/assets/printable.h"
 
 #include <zlib.h>
@@ -77,6 +75,26 @@ bool parseArguments(int argc, char** argv, Arguments* arguments, std::string* er
     return true;
 }
 
+// Outputs follow platform/output_file/output_file.h: without --force nothing that exists is
+// replaced, with it only a regular file. A refusal to replace says how to ask for it.
+ExistingFile existingFileUnder(const Arguments& arguments) {
+    return arguments.force ? ExistingFile::replaced : ExistingFile::kept;
+}
+
+bool allowed(OutputStatus status, std::string* error) {
+    if (status == OutputStatus::exists) {
+        *error += " (use --force to overwrite it)";
+    }
+    return status == OutputStatus::ok;
+}
+
+bool writeOutput(const std::string& path, const std::vector<uint8_t>& data,
+                 const Arguments& arguments, std::string* error) {
+    return allowed(
+        writeOutputFile(path, data.data(), data.size(), existingFileUnder(arguments), *error),
+        error);
+}
+
 // Entry names become file names inside the target folder: nothing may lead out of it, and "."
 // names the folder itself.
 bool isSafeEntryName(const std::string& name) {
@@ -93,8 +111,7 @@ int packCommand(const Arguments& arguments) {
     std::vector<uint8_t> archive;
     std::string error;
     if (!buildArchive(files, &archive, &error) ||
-        !writeOutputFile(arguments.positional[0], archive.data(), archive.size(), arguments.force,
-                         &error)) {
+        !writeOutput(arguments.positional[0], archive, arguments, &error)) {
         return fail(error);
     }
     return 0;
@@ -167,8 +184,7 @@ int extractCommand(const Arguments& arguments) {
         if (entry.name == name) {
             std::vector<uint8_t> contents;
             if (!inflateEntry(bytes, entry, &contents, &error) ||
-                !writeOutputFile(arguments.positional[2], contents.data(), contents.size(),
-                                 arguments.force, &error)) {
+                !writeOutput(arguments.positional[2], contents, arguments, &error)) {
                 return fail(error);
             }
             return 0;
@@ -230,40 +246,40 @@ int extractAllCommand(const Arguments& arguments) {
     std::vector<const ListedEntry*> chosen = firstOfEachName(entries);
     if (targetExists) {
         for (const ListedEntry* entry : chosen) {
-            std::string reason = reasonNotToReplace(target + "/" + entry->name, arguments.force);
-            if (!reason.empty()) {
-                return fail(reason);
+            if (!allowed(checkOutputPlace(target + "/" + entry->name, existingFileUnder(arguments),
+                                          error),
+                         &error)) {
+                return fail(error);
             }
         }
     }
 
     std::string staging;
-    if (!createFolderBeside(targetExists ? target + "/extract" : target, &staging, &error)) {
+    if (!createFolderBeside(targetExists ? target + "/extract" : target, staging, error)) {
         return fail(error);
     }
     bool complete = true;
     for (const ListedEntry* entry : chosen) {
         std::vector<uint8_t> contents;
         if (!inflateEntry(bytes, *entry, &contents, &error) ||
-            !writeOutputFile(staging + "/" + entry->name, contents.data(), contents.size(), false,
-                             &error)) {
+            writeOutputFile(staging + "/" + entry->name, contents.data(), contents.size(),
+                            ExistingFile::kept, error) != OutputStatus::ok) {
             complete = false;
             break;
         }
     }
     if (complete && !targetExists) {
-        if (renameat2(AT_FDCWD, staging.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0 &&
-            ((errno != EINVAL && errno != ENOSYS) ||
-             rename(staging.c_str(), target.c_str()) != 0)) {
-            error = "cannot create " + target + ": " + std::strerror(errno);
-            complete = false;
-        }
+        complete = allowed(moveIntoPlace(staging, target, ExistingFile::kept, error), &error);
     } else if (complete) {
         std::vector<std::string> created;
         for (const ListedEntry* entry : chosen) {
             const std::string path = target + "/" + entry->name;
-            const bool existed = !reasonNotToReplace(path, false).empty();
-            if (!moveIntoPlace(staging + "/" + entry->name, path, arguments.force, &error)) {
+            std::string refusal;
+            const bool existed =
+                checkOutputPlace(path, ExistingFile::kept, refusal) != OutputStatus::ok;
+            if (!allowed(moveIntoPlace(staging + "/" + entry->name, path,
+                                       existingFileUnder(arguments), error),
+                         &error)) {
                 for (const std::string& made : created) {
                     unlink(made.c_str());
                 }
@@ -301,8 +317,7 @@ int decodePngCommand(const Arguments& arguments) {
     }
     std::memcpy(output.data() + 8, decodedPixels(image), pixelBytes);
     freeDecodedImage(image);
-    if (!writeOutputFile(arguments.positional[1], output.data(), output.size(), arguments.force,
-                         &error)) {
+    if (!writeOutput(arguments.positional[1], output, arguments, &error)) {
         return fail(error);
     }
     return 0;
@@ -395,9 +410,9 @@ int inflateCommand(const Arguments& arguments) {
     if (!readInputFile(input, &stream, &error)) {
         return fail(error);
     }
-    std::string reason = reasonNotToReplace(arguments.positional[1], arguments.force);
-    if (!reason.empty()) {
-        return fail(reason);
+    if (!allowed(checkOutputPlace(arguments.positional[1], existingFileUnder(arguments), error),
+                 &error)) {
+        return fail(error);
     }
     size_t inflatedSize = 0;
     if (!checkWithZlib(stream, limit, &inflatedSize, &error)) {
@@ -424,8 +439,9 @@ int inflateCommand(const Arguments& arguments) {
                          : "byte " + std::to_string(firstDifference) + " differs") +
                     ")");
     }
-    if (!writeOutputFile(arguments.positional[1], output.get(), produced, arguments.force,
-                         &error)) {
+    if (!allowed(writeOutputFile(arguments.positional[1], output.get(), produced,
+                                 existingFileUnder(arguments), error),
+                 &error)) {
         return fail(error);
     }
     return 0;

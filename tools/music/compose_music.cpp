@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/capture/wav_file.h"
+#include "platform/wav_file/wav_file.h"
 
 namespace {
 
@@ -625,7 +625,7 @@ int main(int argc, char** argv) {
     composePartThree();
     std::string error;
     if (!writeWavFile(argv[1], master(), sampleRate, 2, error)) {
-        std::fprintf(stderr, "compose_music: cannot write %s: %s\n", argv[1], error.c_str());
+        std::fprintf(stderr, "compose_music: %s\n", error.c_str());
         return 1;
     }
     return 0;

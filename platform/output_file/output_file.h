@@ -1,0 +1,45 @@
+// Writing an output file so that a file under its name is always whole, nothing a user had is
+// replaced unless the caller allows it, and nothing is written through a link, onto a device or
+// into a pipe. Used by the program's recordings, frames and sound, and by the asset tool.
+//
+// Every output is first a new file beside its target (created with O_EXCL, so never opened
+// through a link planted under its name), hidden as ".davirize.partial-XXXXXX" in the same
+// folder, with the permissions the user's umask gives any new file. It is moved into place only
+// when complete, and removed on every failure.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// What may stand at the target's name before an output takes it. Anything but a regular file
+// (a link, a folder, a device, a pipe, a socket) is refused either way.
+enum class ExistingFile { kept, replaced };
+
+enum class OutputStatus {
+    ok,
+    exists,  // the target is a regular file and ExistingFile::kept was asked for
+    failed,
+};
+
+// Every failure comes with one line, "cannot write PATH: REASON", in `error`.
+
+// Whether an output may take `path`: it refuses the same names the writers below refuse, so a
+// caller can check before doing expensive work.
+OutputStatus checkOutputPlace(const std::string& path, ExistingFile existing, std::string& error);
+
+// Writes the bytes into a new file beside `path` and moves it into place.
+OutputStatus writeOutputFile(const std::string& path, const uint8_t* data, size_t size,
+                             ExistingFile existing, std::string& error);
+
+// Moves a finished file (or, with ExistingFile::kept, a folder) from `from` to `path` under
+// the same rules; `from` is left as it was when the move fails.
+OutputStatus moveIntoPlace(const std::string& from, const std::string& path, ExistingFile existing,
+                           std::string& error);
+
+// A new empty file beside `path`, for a writer of its own (another program) to fill before it
+// is moved into place. Its name goes to `temporary`.
+bool createFileBeside(const std::string& path, std::string& temporary, std::string& error);
+
+// A new empty folder beside `path`, with the permissions a new folder gets.
+bool createFolderBeside(const std::string& path, std::string& folder, std::string& error);

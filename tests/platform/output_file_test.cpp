@@ -1,0 +1,262 @@
+// Output files: a file under the target's name is always whole, nothing that must stay is
+// replaced, nothing is written through a link or onto a device, a failure leaves nothing
+// behind, and new files get what the user's umask allows.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/capture/png_frames.h"
+#include "platform/output_file/output_file.h"
+#include "platform/wav_file/wav_file.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::vector<uint8_t> newBytes = {'n', 'e', 'w'};
+
+class OutputFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = testing::TempDir() + "davirize-output-file-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    std::string path(const std::string& name) const { return folder_ + "/" + name; }
+
+    void writeText(const std::string& name, const std::string& text) const {
+        std::ofstream(path(name), std::ios::binary) << text;
+    }
+
+    static std::string readText(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    // Every name in the folder with its kind and, for a file, its contents.
+    std::map<std::string, std::string> snapshot() const {
+        std::map<std::string, std::string> seen;
+        for (const auto& entry : fs::recursive_directory_iterator(folder_)) {
+            seen[entry.path().filename().string()] =
+                entry.is_symlink()        ? "link to " + fs::read_symlink(entry).string()
+                : entry.is_regular_file() ? "file " + readText(entry.path())
+                : entry.is_directory()    ? "folder"
+                                          : "other";
+        }
+        return seen;
+    }
+
+    static mode_t modeOf(const std::string& file) {
+        struct stat info;
+        return stat(file.c_str(), &info) == 0 ? info.st_mode & 07777 : mode_t(-1);
+    }
+
+    std::string folder_;
+};
+
+// Sets the process's umask for one test and gives the old one back, also when the test fails.
+class UmaskFor {
+public:
+    explicit UmaskFor(mode_t mask) : previous_(umask(mask)) {}
+    ~UmaskFor() { umask(previous_); }
+
+private:
+    mode_t previous_;
+};
+
+// Limits the size of files this process writes, so that a write fails as on a full disk; the
+// signal that the limit would raise is ignored meanwhile, as the write's error is the point.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit = {bytes, previous_.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+
+private:
+    rlimit previous_;
+    void (*previousHandler_)(int);
+};
+
+TEST_F(OutputFileTest, WhatIsNotARegularFileIsNeverWrittenOrReplaced) {
+    writeText("victim.txt", "mine");
+    ASSERT_EQ(symlink("victim.txt", path("link").c_str()), 0);
+    ASSERT_EQ(symlink("/dev/null", path("to-device").c_str()), 0);
+    ASSERT_EQ(symlink("nowhere", path("dangling").c_str()), 0);
+    ASSERT_EQ(mkfifo(path("pipe").c_str(), 0600), 0);
+    ASSERT_EQ(mkdir(path("folder").c_str(), 0700), 0);
+    const struct {
+        std::string target;
+        const char* kind;
+    } cases[] = {
+        {path("link"), "a symbolic link"},     {path("to-device"), "a symbolic link"},
+        {path("dangling"), "a symbolic link"}, {path("pipe"), "a named pipe"},
+        {path("folder"), "a folder"},          {"/dev/null", "a device"},
+    };
+    const std::map<std::string, std::string> before = snapshot();
+    for (const auto& c : cases) {
+        for (ExistingFile existing : {ExistingFile::kept, ExistingFile::replaced}) {
+            std::string error;
+            EXPECT_EQ(writeOutputFile(c.target, newBytes.data(), newBytes.size(), existing, error),
+                      OutputStatus::failed)
+                << c.target;
+            EXPECT_EQ(error, "cannot write " + c.target + ": it is " + c.kind +
+                                 ", not a regular file; it is never replaced");
+        }
+        writeText("finished", "done");
+        std::string error;
+        EXPECT_EQ(moveIntoPlace(path("finished"), c.target, ExistingFile::replaced, error),
+                  OutputStatus::failed)
+            << c.target;
+        EXPECT_EQ(readText(path("finished")), "done") << "the finished file stays where it was";
+        fs::remove(path("finished"));
+        EXPECT_EQ(snapshot(), before) << c.target;
+    }
+}
+
+TEST_F(OutputFileTest, RegularFileIsReplacedOnlyWhenAllowed) {
+    const struct {
+        const char* name;
+        bool existsBefore;
+        ExistingFile existing;
+        OutputStatus expected;
+        const char* contentsAfter;
+    } cases[] = {
+        {"NewNameKept", false, ExistingFile::kept, OutputStatus::ok, "new"},
+        {"NewNameReplaced", false, ExistingFile::replaced, OutputStatus::ok, "new"},
+        {"ExistingKept", true, ExistingFile::kept, OutputStatus::exists, "old"},
+        {"ExistingReplaced", true, ExistingFile::replaced, OutputStatus::ok, "new"},
+    };
+    for (const auto& c : cases) {
+        for (bool byMove : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (byMove ? " by moving" : " by writing"));
+            fs::remove(path("out"));
+            if (c.existsBefore) {
+                writeText("out", "old");
+            }
+            std::string error;
+            if (byMove) {
+                writeText("finished", "new");
+                EXPECT_EQ(moveIntoPlace(path("finished"), path("out"), c.existing, error),
+                          c.expected);
+                EXPECT_EQ(fs::exists(path("finished")), c.expected != OutputStatus::ok);
+                fs::remove(path("finished"));
+            } else {
+                EXPECT_EQ(writeOutputFile(path("out"), newBytes.data(), newBytes.size(), c.existing,
+                                          error),
+                          c.expected);
+            }
+            EXPECT_EQ(readText(path("out")), c.contentsAfter);
+            if (c.expected == OutputStatus::exists) {
+                EXPECT_EQ(error, "cannot write " + path("out") + ": it exists");
+            }
+            EXPECT_EQ(snapshot().size(), 1u) << "nothing but the output is left";
+        }
+    }
+}
+
+TEST_F(OutputFileTest, NewFilesAndFoldersFollowTheUmask) {
+    const UmaskFor mask(027);
+    std::string error;
+    ASSERT_EQ(writeOutputFile(path("written"), newBytes.data(), newBytes.size(), ExistingFile::kept,
+                              error),
+              OutputStatus::ok)
+        << error;
+    EXPECT_EQ(modeOf(path("written")), 0640u);
+    std::string claimed;
+    ASSERT_TRUE(createFileBeside(path("recording.mkv"), claimed, error)) << error;
+    EXPECT_EQ(modeOf(claimed), 0640u);
+    std::string staging;
+    ASSERT_TRUE(createFolderBeside(path("extracted"), staging, error)) << error;
+    EXPECT_EQ(modeOf(staging), 0750u);
+}
+
+TEST_F(OutputFileTest, TemporariesAreHiddenBesideTheirTargetWhateverItsLength) {
+    const std::string longest(255, 'n');
+    std::string error;
+    std::string claimed;
+    ASSERT_TRUE(createFileBeside(path(longest), claimed, error)) << error;
+    EXPECT_EQ(fs::path(claimed).parent_path(), fs::path(folder_));
+    EXPECT_EQ(fs::path(claimed).filename().string().rfind(".davirize.partial-", 0), 0u) << claimed;
+    fs::remove(claimed);
+    EXPECT_EQ(
+        writeOutputFile(path(longest), newBytes.data(), newBytes.size(), ExistingFile::kept, error),
+        OutputStatus::ok)
+        << error;
+    EXPECT_EQ(snapshot().size(), 1u);
+}
+
+TEST_F(OutputFileTest, MissingFolderIsOneLineNotACrash) {
+    std::string error;
+    std::string temporary;
+    EXPECT_FALSE(createFileBeside(path("absent/out"), temporary, error));
+    EXPECT_EQ(error, "cannot write " + path("absent/out") + ": No such file or directory");
+    EXPECT_EQ(writeOutputFile(path("absent/out"), newBytes.data(), newBytes.size(),
+                              ExistingFile::replaced, error),
+              OutputStatus::failed);
+    EXPECT_EQ(error, "cannot write " + path("absent/out") + ": No such file or directory");
+}
+
+// Every writer of output files reports a failed write alike, and leaves the earlier file and
+// nothing else.
+TEST_F(OutputFileTest, FailedWriteLeavesOnlyWhatWasThereWithTheSameReasonFromEveryWriter) {
+    const std::vector<uint8_t> large(64 * 1024, 0x5a);
+    // Noise, which no encoder makes smaller than the limit.
+    std::vector<uint8_t> picture(128 * 128 * 4);
+    uint32_t noise = 1;
+    for (uint8_t& byte : picture) {
+        noise = noise * 1664525u + 1013904223u;
+        byte = uint8_t(noise >> 24);
+    }
+    const struct {
+        const char* writer;
+        std::function<bool(const std::string&, std::string&)> write;
+    } writers[] = {
+        {"output file",
+         [&](const std::string& target, std::string& error) {
+             return writeOutputFile(target, large.data(), large.size(), ExistingFile::replaced,
+                                    error) == OutputStatus::ok;
+         }},
+        {"WAV file",
+         [&](const std::string& target, std::string& error) {
+             return writeWavFile(target, std::vector<int16_t>(32 * 1024, 1000), 44100, 2, error);
+         }},
+        {"PNG frame",
+         [&](const std::string& target, std::string& error) {
+             return writePngFrame(target, picture.data(), 128, 128, error);
+         }},
+    };
+    writeText("out", "old");
+    const std::map<std::string, std::string> before = snapshot();
+    for (const auto& w : writers) {
+        std::string error;
+        bool written = false;
+        {
+            const FileSizeLimit limit(1024);
+            written = w.write(path("out"), error);
+        }
+        EXPECT_FALSE(written) << w.writer;
+        EXPECT_EQ(error, "cannot write " + path("out") + ": File too large") << w.writer;
+        EXPECT_EQ(snapshot(), before) << w.writer;
+    }
+}
+
+}  // namespace
