@@ -38,6 +38,7 @@ constexpr int colourTypeTruecolourWithAlpha = 6;
 // The chunk-boundary test of readByte is hoisted into readLimit; this keeps the two in step.
 void setChunkEnd(int32_t length) {
     PngWorkingState& s = pngState;
+    assert(s.cursor <= s.inputEnd);
     bool reachable = length >= 0 && size_t(length) <= size_t(s.inputEnd - s.cursor);
     s.chunkEnd = reachable ? s.cursor + length : nullptr;
     s.readLimit = reachable ? s.chunkEnd : s.inputEnd;
@@ -339,12 +340,10 @@ bool moveToNextByte() {
             s.inputDone = true;
             return false;
         }
-        // Read with the chunk end cleared: the 12 bytes are there, and readByte must not come
-        // back here.
-        s.cursor += 4;
-        clearChunkEnd();
+        s.cursor += 4;    // CRC, not checked
+        clearChunkEnd();  // the next 8 bytes are there: readByte takes them without coming here
         int32_t length = int32_t(readBigEndian32());
-        readBigEndian32();
+        readBigEndian32();  // type, not compared
         setChunkEnd(length);
     }
 }
