@@ -5,12 +5,14 @@
 
 // The first 8 bytes are not the PNG signature.
 constexpr int pngErrorSignature = 1;
-// The input ended before any image data was decoded, or image data came before the header.
+// No image data: the chunks ended (at IEND or the end of the input) before an IDAT chunk, or an
+// IDAT chunk came before the header.
 constexpr int pngErrorNoImageData = 2;
 // A stored block whose LEN is not the ones' complement of its NLEN.
 constexpr int inflateErrorStoredLength = 3;
-// Bit depth other than 8, an unknown colour type, a non-zero compression, filter or interlace
-// method, or a size whose image data is more than the file's bytes can inflate to.
+// A header the decoder does not take: a bit depth other than 8, an unknown colour type, a non-zero
+// compression, filter or interlace method, a width or height of 2^31 or more, or a size whose
+// image data is more than the file's bytes can inflate to or whose pixels could not be addressed.
 constexpr int pngErrorUnsupportedHeader = 4;
 // A stream the decoder cannot follow without leaving its buffers: output past the end, a
 // distance before the start, a code no table entry holds, a symbol outside the alphabet, more
@@ -20,5 +22,5 @@ constexpr int inflateErrorCorruptStream = 5;
 constexpr int inflateErrorInputEnded = 6;
 // The image data's stream ended before it gave every row of the image.
 constexpr int pngErrorImageIncomplete = 7;
-// The decoder's tables could not be allocated.
-constexpr int inflateErrorNoMemory = 8;
+// Either decoder: a table or a buffer could not be allocated.
+constexpr int decodeErrorNoMemory = 8;

@@ -215,7 +215,7 @@ void releaseTables() {
 int inflateZlibStream(const uint8_t* input, size_t inputSize, uint8_t* output, size_t capacity,
                       size_t* produced) {
     *produced = 0;
-    int error = inflateErrorNoMemory;
+    int error = decodeErrorNoMemory;
     if (buildFixedTables()) {
         BufferByteSource source = {input, input + inputSize};
         uint8_t* end = output;

@@ -23,6 +23,36 @@ constexpr unsigned deflateMaxLengthExtraBits = 5;
 constexpr unsigned deflateMaxDistanceExtraBits = 13;
 constexpr unsigned deflateMaxMatchDistance = 32768;
 
+// A dynamic block's header, section 3.2.7: three counts, each stored less its base in a field of
+// its own width, then the code-length code's lengths in fields of deflateCodeLengthLengthBits.
+constexpr unsigned deflateLiteralLengthCountBase = 257;  // HLIT + 257
+constexpr unsigned deflateLiteralLengthCountBits = 5;
+constexpr unsigned deflateDistanceCountBase = 1;  // HDIST + 1
+constexpr unsigned deflateDistanceCountBits = 5;
+constexpr unsigned deflateCodeLengthCountBase = 4;  // HCLEN + 4
+constexpr unsigned deflateCodeLengthCountBits = 4;
+constexpr unsigned deflateCodeLengthLengthBits = 3;
+static_assert(deflateLiteralLengthCountBase == deflateEndOfBlock + 1,
+              "every literal/length code holds the literals and the end of block");
+static_assert(deflateLiteralLengthCountBase + (1u << deflateLiteralLengthCountBits) - 1 ==
+                      deflateNumLiteralLengthSymbols &&
+                  deflateDistanceCountBase + (1u << deflateDistanceCountBits) - 1 ==
+                      deflateNumDistanceSymbols &&
+                  deflateCodeLengthCountBase + (1u << deflateCodeLengthCountBits) - 1 ==
+                      deflateNumCodeLengthSymbols,
+              "the largest count of each field is its alphabet's size");
+static_assert((1u << deflateCodeLengthLengthBits) - 1 <= unsigned(deflateMaxCodeLength),
+              "a code-length code's lengths are code lengths");
+
+// Code-length symbols below deflateRepeatPreviousLength are lengths; the three from it on repeat
+// one, a number of times given by extra bits (inflate_stream.h).
+constexpr int deflateRepeatPreviousLength = 16;  // the previous length, 3 to 6 times
+constexpr int deflateRepeatZeroShort = 17;       // length 0, 3 to 10 times
+constexpr int deflateRepeatZeroLong = 18;        // length 0, 11 to 138 times
+static_assert(deflateRepeatPreviousLength == deflateMaxCodeLength + 1 &&
+                  deflateRepeatZeroLong == deflateNumCodeLengthSymbols - 1,
+              "the repeat codes follow the lengths and end the alphabet");
+
 // The shortest a match can be coded: a literal/length code and a distance code of one bit
 // each, no extra bits (length 258 has none). No other part of a stream gives more output per
 // bit, so a stream can never inflate to more than this many bytes per input byte.

@@ -31,6 +31,26 @@ inline constexpr uint8_t distanceExtraBits[deflateNumDistanceCodes] = {
 // The order in which code-length code lengths are stored.
 inline constexpr uint8_t codeLengthOrder[deflateNumCodeLengthSymbols] = {
     16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+// The repeat codes, from deflateRepeatPreviousLength on: the fewest repeats each gives, and the
+// extra bits whose value adds to it.
+constexpr int deflateNumRepeatCodes = deflateNumCodeLengthSymbols - deflateRepeatPreviousLength;
+inline constexpr uint8_t repeatCountBase[deflateNumRepeatCodes] = {3, 3, 11};
+inline constexpr uint8_t repeatCountExtraBits[deflateNumRepeatCodes] = {2, 3, 7};
+constexpr unsigned fewestRepeatsOf(int repeatSymbol) {
+    return repeatCountBase[repeatSymbol - deflateRepeatPreviousLength];
+}
+constexpr unsigned mostRepeatsOf(int repeatSymbol) {
+    return fewestRepeatsOf(repeatSymbol) +
+           (1u << repeatCountExtraBits[repeatSymbol - deflateRepeatPreviousLength]) - 1;
+}
+static_assert(fewestRepeatsOf(deflateRepeatPreviousLength) == 3 &&
+                  mostRepeatsOf(deflateRepeatPreviousLength) == 6 &&
+                  fewestRepeatsOf(deflateRepeatZeroShort) == 3 &&
+                  mostRepeatsOf(deflateRepeatZeroShort) == 10 &&
+                  fewestRepeatsOf(deflateRepeatZeroLong) ==
+                      mostRepeatsOf(deflateRepeatZeroShort) + 1 &&
+                  mostRepeatsOf(deflateRepeatZeroLong) == 138,
+              "3 to 6 repeats of the previous length; 3 to 10, then 11 to 138, of length 0");
 
 static_assert(lengthBase[0] == deflateMinMatchLength &&
                   lengthBase[deflateNumLengthCodes - 1] == deflateMaxMatchLength &&
@@ -254,6 +274,24 @@ inline constexpr uint64_t shortDistanceRepeater[copyWordBytes] = {0,
                                                                   0x0000010000000001,
                                                                   0x0001000000000001,
                                                                   0x0100000000000001};
+// Distance 0 is none and has neither.
+constexpr bool shortDistanceTablesFollowTheirRules() {
+    for (size_t distance = 1; distance < copyWordBytes; ++distance) {
+        size_t period = (copyWordBytes + distance - 1) / distance * distance;
+        uint64_t repeater = 0;
+        for (size_t bit = 0; bit < 64; bit += 8 * distance) {
+            repeater |= uint64_t(1) << bit;
+        }
+        if (shortDistancePeriod[distance] != period ||
+            shortDistanceRepeater[distance] != repeater) {
+            return false;
+        }
+    }
+    return shortDistancePeriod[0] == 0 && shortDistanceRepeater[0] == 0;
+}
+static_assert(shortDistanceTablesFollowTheirRules(),
+              "each period is the smallest multiple of its distance that fills a word, and each "
+              "multiplier puts a 1 at every multiple of the distance in the word");
 
 inline uint8_t* copyMatchFast(uint8_t* output, unsigned distance, unsigned length) {
     uint8_t* matchEnd = output + length;
@@ -543,12 +581,15 @@ int storedBlock(Stream<Source>& stream) {
 template <class Source>
 int readCodeDefinitions(BitInput<Source>& input) {
     nextTableNumber = firstFreeTableNumber;
-    unsigned literalLengthCount = readBits(input, 5) + 257;  // HLIT
-    unsigned distanceCount = readBits(input, 5) + 1;         // HDIST
-    unsigned codeLengthCount = readBits(input, 4) + 4;       // HCLEN
+    unsigned literalLengthCount =
+        readBits(input, deflateLiteralLengthCountBits) + deflateLiteralLengthCountBase;
+    unsigned distanceCount = readBits(input, deflateDistanceCountBits) + deflateDistanceCountBase;
+    unsigned codeLengthCount =
+        readBits(input, deflateCodeLengthCountBits) + deflateCodeLengthCountBase;
     uint8_t codeLengthLengths[deflateNumCodeLengthSymbols] = {};
     for (unsigned i = 0; i < codeLengthCount; ++i) {
-        codeLengthLengths[codeLengthOrder[i]] = uint8_t(readBits(input, 3));
+        codeLengthLengths[codeLengthOrder[i]] =
+            uint8_t(readBits(input, deflateCodeLengthLengthBits));
     }
     if (!buildHuffmanTable(codeLengthSlot, codeLengthLengths, deflateNumCodeLengthSymbols)) {
         return inflateErrorCorruptStream;
@@ -563,23 +604,20 @@ int readCodeDefinitions(BitInput<Source>& input) {
         if (symbol < 0 || symbol >= deflateNumCodeLengthSymbols) {
             return inflateErrorCorruptStream;
         }
-        if (symbol < 16) {
+        if (symbol < deflateRepeatPreviousLength) {
             lengths[filled++] = uint8_t(symbol);
             continue;
         }
-        uint8_t repeated = 0;
-        unsigned count = 0;
-        if (symbol == 16) {
+        uint8_t repeated = 0;  // deflateRepeatZeroShort and deflateRepeatZeroLong
+        if (symbol == deflateRepeatPreviousLength) {
             if (filled == 0) {
                 return inflateErrorCorruptStream;  // nothing to repeat
             }
             repeated = lengths[filled - 1];
-            count = 3 + readBits(input, 2);
-        } else if (symbol == 17) {
-            count = 3 + readBits(input, 3);
-        } else {
-            count = 11 + readBits(input, 7);
         }
+        int repeatCode = symbol - deflateRepeatPreviousLength;
+        unsigned count =
+            repeatCountBase[repeatCode] + readBits(input, repeatCountExtraBits[repeatCode]);
         // A repeat may run from the literal/length lengths into the distance lengths; what runs
         // past the end of both is dropped.
         for (; count > 0 && filled < total; --count) {

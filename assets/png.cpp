@@ -1,5 +1,6 @@
 #include "assets/png.h"
 
+#include <cassert>
 #include <cstdlib>
 #include <cstring>
 
@@ -10,6 +11,7 @@
 #include "assets/png_input.h"
 
 PngWorkingState pngState;
+void* (*pngAllocate)(size_t size) = std::malloc;
 
 namespace {
 
@@ -26,9 +28,17 @@ constexpr uint32_t chunkIEND = chunkType("IEND");
 constexpr uint32_t chunkPLTE = chunkType("PLTE");
 constexpr uint32_t chunktRNS = chunkType("tRNS");
 
+// Colour types, as IHDR states them.
+constexpr int colourTypeGreyscale = 0;
+constexpr int colourTypeTruecolour = 2;
+constexpr int colourTypeIndexedColour = 3;
+constexpr int colourTypeGreyscaleWithAlpha = 4;
+constexpr int colourTypeTruecolourWithAlpha = 6;
+
 // The chunk-boundary test of readByte is hoisted into readLimit; this keeps the two in step.
 void setChunkEnd(int32_t length) {
     PngWorkingState& s = pngState;
+    assert(s.cursor <= s.inputEnd);
     bool reachable = length >= 0 && size_t(length) <= size_t(s.inputEnd - s.cursor);
     s.chunkEnd = reachable ? s.cursor + length : nullptr;
     s.readLimit = reachable ? s.chunkEnd : s.inputEnd;
@@ -65,16 +75,16 @@ bool readSignature() {
 
 int bytesPerPixelOf(int colourType) {
     switch (colourType) {
-        case 0:
-            return 1;  // greyscale
-        case 2:
-            return 3;  // RGB
-        case 3:
-            return 1;  // palette index
-        case 4:
-            return 2;  // greyscale and alpha
-        case 6:
-            return 4;  // RGBA
+        case colourTypeGreyscale:
+            return 1;
+        case colourTypeTruecolour:
+            return 3;
+        case colourTypeIndexedColour:
+            return 1;  // a palette index
+        case colourTypeGreyscaleWithAlpha:
+            return 2;
+        case colourTypeTruecolourWithAlpha:
+            return 4;
         default:
             return 0;
     }
@@ -124,9 +134,9 @@ void readHeader() {
     std::free(s.rawBuffer);
     s.imageDataSize = size_t(imageDataSize);
     s.rawSize = size_t(rawSize < inflateLimit ? rawSize : inflateLimit);
-    s.rawBuffer = static_cast<uint8_t*>(std::malloc(s.rawSize));
+    s.rawBuffer = static_cast<uint8_t*>(pngAllocate(s.rawSize));
     if (!s.rawBuffer) {
-        recordError(pngErrorUnsupportedHeader);
+        recordError(decodeErrorNoMemory);
     }
 }
 
@@ -178,11 +188,13 @@ struct ImageDataSource {
 // stream that ends before them, which would leave rows unwritten.
 void inflateImageData() {
     PngWorkingState& s = pngState;
+    assert(s.rawBuffer && s.imageDataSize <= s.rawSize);
     ImageDataSource source = {s.cursor, s.readLimit};
     uint8_t* produced = s.rawBuffer;
     int error = deflateDecoder::inflateStream(source, s.rawBuffer, s.rawBuffer + s.rawSize,
                                               s.imageDataSize, &produced);
     s.cursor = source.cursor;
+    assert(produced >= s.rawBuffer && size_t(produced - s.rawBuffer) <= s.rawSize);
     if (error != 0) {
         recordError(error);
     } else if (size_t(produced - s.rawBuffer) < s.imageDataSize) {
@@ -241,11 +253,13 @@ bool readChunks() {
 // Stored rows run top to bottom; the image's rows run bottom to top.
 DecodedImage* convertToImage() {
     PngWorkingState& s = pngState;
+    assert(s.rawBuffer && s.width >= 0 && s.height >= 0 && s.bytesPerPixel != 0);
     size_t width = size_t(s.width);
     size_t stride = width * size_t(s.bytesPerPixel) + 1;
     auto* image = static_cast<DecodedImage*>(
-        std::malloc(sizeof(DecodedImage) + width * size_t(s.height) * 4));
+        pngAllocate(sizeof(DecodedImage) + width * size_t(s.height) * 4));
     if (!image) {
+        recordError(decodeErrorNoMemory);
         return nullptr;
     }
     image->width = s.width;
@@ -254,13 +268,13 @@ DecodedImage* convertToImage() {
     for (int32_t r = 0; r < s.height; ++r) {
         const uint8_t* in = s.rawBuffer + size_t(s.height - 1 - r) * stride + 1;
         switch (s.colourType) {
-            case 0:
+            case colourTypeGreyscale:
                 for (size_t x = 0; x < width; ++x, out += 4) {
                     out[0] = out[1] = out[2] = in[x];
                     out[3] = 0;
                 }
                 break;
-            case 2:
+            case colourTypeTruecolour:
                 for (size_t x = 0; x < width; ++x, out += 4, in += 3) {
                     out[0] = in[0];
                     out[1] = in[1];
@@ -268,18 +282,19 @@ DecodedImage* convertToImage() {
                     out[3] = 0;
                 }
                 break;
-            case 3:
+            case colourTypeIndexedColour:
                 for (size_t x = 0; x < width; ++x, out += 4) {
                     std::memcpy(out, s.palette[in[x]], 4);
                 }
                 break;
-            case 4:
+            case colourTypeGreyscaleWithAlpha:
                 for (size_t x = 0; x < width; ++x, out += 4, in += 2) {
                     out[0] = out[1] = out[2] = in[0];
                     out[3] = in[1];
                 }
                 break;
             default:
+                assert(s.colourType == colourTypeTruecolourWithAlpha);
                 std::memcpy(out, in, width * 4);
                 out += width * 4;
                 break;
@@ -325,10 +340,11 @@ bool moveToNextByte() {
             s.inputDone = true;
             return false;
         }
-        const uint8_t* length = s.cursor + 4;
-        s.cursor += 12;
-        setChunkEnd(int32_t(uint32_t(length[0]) << 24 | uint32_t(length[1]) << 16 |
-                            uint32_t(length[2]) << 8 | uint32_t(length[3])));
+        s.cursor += 4;    // CRC, not checked
+        clearChunkEnd();  // the next 8 bytes are there: readByte takes them without coming here
+        int32_t length = int32_t(readBigEndian32());
+        readBigEndian32();  // type, not compared
+        setChunkEnd(length);
     }
 }
 
@@ -348,7 +364,9 @@ void recordError(int code) {
 DecodedImage* decodePng(const uint8_t* bytes, size_t size) {
     startDecode(bytes, size);
     DecodedImage* image = nullptr;
-    if (buildFixedTables() && readSignature() && readChunks()) {
+    if (!buildFixedTables()) {
+        recordError(decodeErrorNoMemory);
+    } else if (readSignature() && readChunks()) {
         image = convertToImage();
     }
     cleanUp();

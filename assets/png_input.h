@@ -35,6 +35,11 @@ struct PngWorkingState {
 
 extern PngWorkingState pngState;
 
+// Where the decoder's two buffers (the raw rows and the image) come from: std::malloc, and
+// whatever takes its place must return blocks that std::free releases. Tests put an allocator
+// that fails there.
+extern void* (*pngAllocate)(size_t size);
+
 // At the end of the input or of an IDAT chunk's data: moves into the next IDAT chunk's data
 // while chunkEnd is set, over empty ones too. True when a byte is then at cursor, before
 // readLimit; false, with inputDone set, when the input has none left.

@@ -1,4 +1,7 @@
-// The command-line options of the Linux program. With none, the show runs exactly as on Windows.
+// The command-line options of the Linux program. With none and a display, the show runs as on
+// Windows, except that it exits with 0 on every normal end (1 on a failure, 2 on bad options) and
+// also looks for its data beyond the current folder (usageNotes); with no display it records
+// itself headless instead.
 // One table describes every option: the parser reads it, and so do --help and the manual page
 // (tools/release/manual), so the three never disagree.
 #pragma once

@@ -4,12 +4,14 @@
 // triangle list per glEnd through a single shader: colour, modulated by texture unit 0 when
 // 2-D texturing is on and the bound texture has an image.
 //
-// Lighting, fog, colour material, polygon mode, hints and the shade model are kept as state only:
-// the show sets them but never draws with lighting or fog on, and fills every polygon smoothly.
+// Lighting, fog, colour material, polygon mode, hints and the shade model are accepted and not
+// implemented: the show sets them but never draws with lighting or fog on (checked by an assertion
+// where a primitive is drawn), and fills every polygon smoothly.
 #include "platform/web/fixed_function.h"
 
 #include <GL/glu.h>
 
+#include <cassert>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -96,8 +98,19 @@ struct TextureObject {
 std::unordered_map<GLuint, TextureObject> textureObjects;
 
 bool discarding = false;
-bool lighting = false;
-bool fog = false;
+
+// Lighting and fog are not implemented; a build with assertions records the two switches only
+// to check that no primitive is drawn with either on.
+#ifndef NDEBUG
+bool lightingOn = false;
+bool fogOn = false;
+#endif
+
+void setUnimplementedSwitch([[maybe_unused]] GLenum capability, [[maybe_unused]] bool on) {
+#ifndef NDEBUG
+    (capability == GL_LIGHTING ? lightingOn : fogOn) = on;
+#endif
+}
 
 GLuint program = 0;
 GLuint vertexBuffer = 0;
@@ -256,6 +269,7 @@ void triangulate() {
 }
 
 void drawTriangles() {
+    assert(!lightingOn && !fogOn && "this layer draws neither lighting nor fog");
     if (triangles.empty() || program == 0 || discarding) {
         return;
     }
@@ -547,10 +561,8 @@ void glEnable(GLenum capability) {
             generateT = generateT || activeUnit == 0;
             break;
         case GL_LIGHTING:
-            lighting = true;
-            break;
         case GL_FOG:
-            fog = true;
+            setUnimplementedSwitch(capability, true);
             break;
         case GL_BLEND:
         case GL_DEPTH_TEST:
@@ -577,10 +589,8 @@ void glDisable(GLenum capability) {
             generateT = generateT && activeUnit != 0;
             break;
         case GL_LIGHTING:
-            lighting = false;
-            break;
         case GL_FOG:
-            fog = false;
+            setUnimplementedSwitch(capability, false);
             break;
         case GL_BLEND:
         case GL_DEPTH_TEST:

@@ -2,6 +2,10 @@
 // streams it must stop on without leaving its buffers.
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -552,11 +556,87 @@ TEST(InflateFaultTest, StreamCutAnywhereStopsAfterItsLastWholeSymbolWithInputEnd
     }
 }
 
-TEST(InflateFaultTest, TruncatedAndRandomStreamsEndWithoutLeavingTheBuffer) {
-    Bytes stream = zlibCompress(imageRows(20000), 9);
-    for (size_t cut = 0; cut < stream.size(); cut += 97) {
-        inflateAll(Bytes(stream.begin(), stream.begin() + cut), 30000);
+// Bytes whose last one sits right before a page that may be neither read nor written, with
+// another such page before them: reading or writing past the end faults at once, in every build.
+// The bytes from that first page up to the start hold a pattern that a write before the start
+// would change.
+class GuardedBytes {
+public:
+    explicit GuardedBytes(const Bytes& contents) : size_(contents.size()) {
+        size_t pageSize = size_t(sysconf(_SC_PAGESIZE));
+        size_t dataPages = (size_ + pageSize - 1) / pageSize * pageSize;
+        mappedSize_ = pageSize + dataPages + pageSize;
+        void* mapped =
+            mmap(nullptr, mappedSize_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED) {
+            return;
+        }
+        mapped_ = static_cast<uint8_t*>(mapped);
+        if (mprotect(mapped_, pageSize, PROT_NONE) != 0 ||
+            mprotect(mapped_ + pageSize + dataPages, pageSize, PROT_NONE) != 0) {
+            return;
+        }
+        beforeStart_ = mapped_ + pageSize;
+        data_ = beforeStart_ + dataPages - size_;
+        std::fill(beforeStart_, data_, fillPattern);
+        std::copy(contents.begin(), contents.end(), data_);
+        guarded_ = true;
     }
+    GuardedBytes(const GuardedBytes&) = delete;
+    GuardedBytes& operator=(const GuardedBytes&) = delete;
+    ~GuardedBytes() {
+        if (mapped_) {
+            munmap(mapped_, mappedSize_);
+        }
+    }
+
+    bool guarded() const { return guarded_; }
+    uint8_t* data() { return data_; }
+    size_t size() const { return size_; }
+    bool untouchedBeforeStart() const {
+        return std::all_of(beforeStart_, data_, [](uint8_t byte) { return byte == fillPattern; });
+    }
+
+private:
+    static constexpr uint8_t fillPattern = 0xA5;
+    size_t size_;
+    size_t mappedSize_ = 0;
+    uint8_t* mapped_ = nullptr;
+    uint8_t* beforeStart_ = nullptr;
+    uint8_t* data_ = nullptr;
+    bool guarded_ = false;
+};
+
+bool isInflateError(int code) {
+    return code == inflateErrorStoredLength || code == inflateErrorCorruptStream ||
+           code == inflateErrorInputEnded;
+}
+
+// Input and output each end right before a guard page, so that using a byte past either faults:
+// a stream cut anywhere decodes into an output exactly as large as its original, and noise into
+// outputs small enough that its matches often run into their ends.
+TEST(InflateFaultTest, TruncatedAndRandomStreamsEndWithoutLeavingTheBuffer) {
+    Bytes original = imageRows(20000);
+    Bytes stream = zlibCompress(original, 9);
+    GuardedBytes output(Bytes(original.size()));
+    ASSERT_TRUE(output.guarded());
+    std::vector<size_t> cuts = {stream.size() - 4, stream.size()};  // the whole output too
+    for (size_t cut = 0; cut < stream.size(); cut += 97) {
+        cuts.push_back(cut);
+    }
+    for (size_t cut : cuts) {
+        GuardedBytes input(Bytes(stream.begin(), stream.begin() + cut));
+        ASSERT_TRUE(input.guarded());
+        size_t produced = 0;
+        int error = inflateZlibStream(input.data(), cut, output.data(), output.size(), &produced);
+        // Only the Adler-32 may be missing from a stream that decodes.
+        EXPECT_EQ(error, cut + 4 < stream.size() ? inflateErrorInputEnded : 0) << "cut " << cut;
+        ASSERT_LE(produced, original.size()) << "cut " << cut;
+        EXPECT_TRUE(std::equal(output.data(), output.data() + produced, original.begin()))
+            << "cut " << cut;
+    }
+    EXPECT_TRUE(output.untouchedBeforeStart());
+
     std::mt19937 random(5);
     for (int i = 0; i < 3000; ++i) {
         Bytes garbage(2 + random() % 200);
@@ -565,7 +645,15 @@ TEST(InflateFaultTest, TruncatedAndRandomStreamsEndWithoutLeavingTheBuffer) {
         }
         garbage[0] = 0x78;
         garbage[1] = 0x9C;
-        inflateAll(garbage, 1 << 16);
+        GuardedBytes input(garbage);
+        GuardedBytes noiseOutput(Bytes(random() % 1024));
+        ASSERT_TRUE(input.guarded() && noiseOutput.guarded());
+        size_t produced = 0;
+        int error = inflateZlibStream(input.data(), input.size(), noiseOutput.data(),
+                                      noiseOutput.size(), &produced);
+        EXPECT_TRUE(error == 0 || isInflateError(error)) << "stream " << i << " error " << error;
+        ASSERT_LE(produced, noiseOutput.size()) << "stream " << i;
+        ASSERT_TRUE(noiseOutput.untouchedBeforeStart()) << "stream " << i;
     }
 }
 

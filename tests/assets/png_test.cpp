@@ -2,6 +2,7 @@
 // refuse.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -262,6 +263,37 @@ TEST(PngRejectTest, HeaderRecordsOneErrorPerUnsupportedField) {
         pngFile({{"IHDR", pngHeaderData(1, 1, 16, 7, 1, 1, 1)}, {"IDAT", stream}, {"IEND", {}}});
     EXPECT_FALSE(decode(file).ok);
     EXPECT_EQ(pngState.errorCount, 5);
+}
+
+// Each of the decoder's two buffers, the raw rows and then the image, may fail to allocate; the
+// decode then fails with the no-memory code and frees what it had (the sanitizer build checks
+// that nothing leaks).
+int allocationsLeftBeforeFailing = 0;
+
+void* allocateUntilFailing(size_t size) {
+    return allocationsLeftBeforeFailing-- > 0 ? std::malloc(size) : nullptr;
+}
+
+struct FailingAllocator {
+    explicit FailingAllocator(int allocationsThatSucceed) {
+        allocationsLeftBeforeFailing = allocationsThatSucceed;
+        pngAllocate = allocateUntilFailing;
+    }
+    ~FailingAllocator() { pngAllocate = std::malloc; }
+};
+
+TEST(PngRejectTest, BufferThatCannotBeAllocatedYieldsNullWithTheNoMemoryError) {
+    Bytes file =
+        pngWithSplitData(pngHeaderData(2, 1, 8, 2), zlibCompress({0, 1, 2, 3, 4, 5, 6}, 6));
+    for (int allocationsThatSucceed : {0, 1}) {
+        FailingAllocator failing(allocationsThatSucceed);
+        EXPECT_FALSE(decode(file).ok) << allocationsThatSucceed;
+        ASSERT_EQ(pngState.errorCount, 1) << allocationsThatSucceed;
+        EXPECT_EQ(pngState.errors[0], decodeErrorNoMemory) << allocationsThatSucceed;
+    }
+    Decoded decoded = decode(file);
+    ASSERT_TRUE(decoded.ok);
+    EXPECT_EQ(decoded.rgba, Bytes({1, 2, 3, 0, 4, 5, 6, 0}));
 }
 
 // What a header may ask for is bounded by what the file's bytes can inflate to, 1032 per byte:

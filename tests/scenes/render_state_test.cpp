@@ -9,7 +9,7 @@
 
 namespace {
 
-using RenderStateTest = SceneTest;
+using RendererHandOffStateTest = SceneTest;
 
 struct Moment {
     int32_t part;
@@ -30,7 +30,7 @@ void expectBalancedStacks(const char* after, const Moment& moment) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-TEST_F(RenderStateTest, EveryRendererLeavesTheMatrixStacksAsItFoundThem) {
+TEST_F(RendererHandOffStateTest, EveryRendererLeavesTheMatrixStacksAsItFoundThem) {
     for (const Moment& moment : moments) {
         currentPart = moment.part;
         slideIndex = moment.slide;
@@ -55,7 +55,7 @@ TEST_F(RenderStateTest, EveryRendererLeavesTheMatrixStacksAsItFoundThem) {
     }
 }
 
-TEST_F(RenderStateTest, PartThreeLeavesTextureGenerationOff) {
+TEST_F(RendererHandOffStateTest, PartThreeLeavesTextureGenerationOff) {
     currentPart = 3;
     slideIndex = 1;
     renderFrame();
@@ -63,7 +63,7 @@ TEST_F(RenderStateTest, PartThreeLeavesTextureGenerationOff) {
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_GEN_T));
 }
 
-TEST_F(RenderStateTest, LevelMeterLeavesUnitZeroActiveWithTheEmptyTexture) {
+TEST_F(RendererHandOffStateTest, LevelMeterLeavesUnitZeroActiveWithTheEmptyTexture) {
     glActiveTexture(GL_TEXTURE1);
     renderLevelMeter();
     EXPECT_EQ(integerState(GL_ACTIVE_TEXTURE), GL_TEXTURE0);

@@ -68,7 +68,7 @@ void drawQuad(float left, float bottom, float right, float top, float z) {
     glEnd();
 }
 
-class RenderStateTest : public ShellTest {
+class ViewportAndDefaultStateTest : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
@@ -89,7 +89,7 @@ protected:
 
 // What the state after createDisplay does to a picture: the camera, the depth test, the culling
 // and the texturing each show in the pixels of a few plain quads.
-TEST_F(RenderStateTest, ViewIsSixtyDegreesHighAtTheWindowsAspect) {
+TEST_F(ViewportAndDefaultStateTest, ViewIsSixtyDegreesHighAtTheWindowsAspect) {
     clearColourAndDepth();
     glColor3ub(255, 255, 255);
     // At a distance of sqrt(3), tan(30 degrees) = 1: the quad spans the full height and, at 4:3,
@@ -103,7 +103,7 @@ TEST_F(RenderStateTest, ViewIsSixtyDegreesHighAtTheWindowsAspect) {
     }
 }
 
-TEST_F(RenderStateTest, LaterQuadAtTheSameDepthCoversAndAFartherOneStaysBehind) {
+TEST_F(ViewportAndDefaultStateTest, LaterQuadAtTheSameDepthCoversAndAFartherOneStaysBehind) {
     clearColourAndDepth();
     glColor3ub(255, 0, 0);
     drawQuad(-1.0f, -1.0f, 1.0f, 1.0f, -10.0f);
@@ -116,7 +116,7 @@ TEST_F(RenderStateTest, LaterQuadAtTheSameDepthCoversAndAFartherOneStaysBehind) 
     EXPECT_EQ(pixelAt(5, 5), (Rgba{0, 0, 255, 255}));
 }
 
-TEST_F(RenderStateTest, FacesTurnedAwayAreNotDrawn) {
+TEST_F(ViewportAndDefaultStateTest, FacesTurnedAwayAreNotDrawn) {
     clearColourAndDepth();
     glColor3ub(255, 255, 255);
     glBegin(GL_QUADS);  // clockwise as the viewer sees it
@@ -128,7 +128,7 @@ TEST_F(RenderStateTest, FacesTurnedAwayAreNotDrawn) {
     EXPECT_EQ(pixelAt(320, 240), black);
 }
 
-TEST_F(RenderStateTest, BoundImageShowsOnTheQuad) {
+TEST_F(ViewportAndDefaultStateTest, BoundImageShowsOnTheQuad) {
     const GLuint texture = 77;
     const uint8_t image[4] = {10, 20, 30, 255};
     glBindTexture(GL_TEXTURE_2D, texture);
@@ -143,20 +143,21 @@ TEST_F(RenderStateTest, BoundImageShowsOnTheQuad) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-TEST_F(RenderStateTest, SizeMessageWithHeightZeroTakesOne) {
+TEST_F(ViewportAndDefaultStateTest, SizeMessageWithHeightZeroTakesOne) {
     windowProc(windowHandle, WM_SIZE, SIZE_RESTORED, MAKELPARAM(300, 0));
 
     EXPECT_EQ(integers(GL_VIEWPORT, 4), (std::vector<GLint>{0, 0, 300, 1}));
     expectMatrixNear(matrix(GL_PROJECTION_MATRIX), perspective(60.0, 300.0, 0.2, 5000.0));
 }
 
-TEST_F(RenderStateTest, MinimisedSizeHandsOnAnEmptyViewport) {
+TEST_F(ViewportAndDefaultStateTest, MinimisedSizeHandsOnAnEmptyViewport) {
     windowProc(windowHandle, WM_SIZE, SIZE_MINIMIZED, MAKELPARAM(0, 0));
 
     EXPECT_EQ(integers(GL_VIEWPORT, 4), (std::vector<GLint>{0, 0, 0, 1}));
 }
 
-TEST_F(RenderStateTest, ResizeLeavesIdentityModelViewAndClearsToOpaqueBlackAtFullDepth) {
+TEST_F(ViewportAndDefaultStateTest,
+       ResizeLeavesIdentityModelViewAndClearsToOpaqueBlackAtFullDepth) {
     glTranslatef(1.0f, 2.0f, 3.0f);
     glMatrixMode(GL_PROJECTION);
 
