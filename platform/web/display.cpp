@@ -1,17 +1,17 @@
 // Implements the window, display-mode, device-context, pixel-format and WGL part of
 // platform/win32.h in the browser: one window, the page's canvas; its WebGL context as the
 // rendering context; message boxes as page overlays; fullscreen as the browser's fullscreen on
-// the canvas's frame, the 4:3 picture centred between black bars. Window classes are those of
-// platform/linux/window_classes.cpp.
+// the canvas's frame, the 4:3 picture centred between black bars; and showUnansweredMessageBox of
+// platform/win32_standin/backend_hooks.h. Window classes, messages and the answers given in
+// advance are the stand-in core's (platform/win32_standin/).
 #include <emscripten/html5_webgl.h>
 
-#include <map>
-#include <string>
-
-#include "platform/linux/windowing.h"
 #include "platform/web/fixed_function.h"
 #include "platform/web/page.h"
 #include "platform/web/web_display.h"
+#include "platform/win32_standin/backend_hooks.h"
+#include "platform/win32_standin/message_queue.h"
+#include "platform/win32_standin/window_classes.h"
 
 namespace {
 
@@ -22,12 +22,9 @@ const HWND canvasWindow = reinterpret_cast<HWND>(&windowToken);
 const HDC canvasDeviceContext = reinterpret_cast<HDC>(&deviceContextToken);
 
 bool windowExists = false;
-WNDPROC windowProcedure = nullptr;
 bool pixelFormatSet = false;
 bool fixedFunctionStarted = false;
 bool fullscreenNow = false;
-
-std::map<std::string, int> answersInAdvance;
 
 HGLRC contextHandle(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context) {
     return reinterpret_cast<HGLRC>(static_cast<uintptr_t>(context));
@@ -43,22 +40,7 @@ HWND pageWindow() {
     return windowExists ? canvasWindow : nullptr;
 }
 
-LRESULT sendPageWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (window != canvasWindow || !windowExists || windowProcedure == nullptr) {
-        return 0;
-    }
-    return windowProcedure(window, message, wParam, lParam);
-}
-
-void answerMessageBoxInAdvance(const char* text, int answer) {
-    answersInAdvance[text] = answer;
-}
-
-int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
-    auto answer = answersInAdvance.find(text == nullptr ? "" : text);
-    if (answer != answersInAdvance.end()) {
-        return answer->second;
-    }
+int showUnansweredMessageBox(LPCSTR text, LPCSTR caption, UINT type) {
     return page_ask(text == nullptr ? "" : text, caption == nullptr ? "" : caption, type);
 }
 
@@ -95,7 +77,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD
         return nullptr;
     }
     windowExists = true;
-    windowProcedure = procedure;
+    attachWindow(canvasWindow, procedure);
     page_show_canvas(title == nullptr ? "" : title, width, height);
     return canvasWindow;
 }
@@ -104,9 +86,8 @@ BOOL WINAPI DestroyWindow(HWND window) {
     if (window != canvasWindow || !windowExists) {
         return FALSE;
     }
-    dropWindowMessages(window);
+    detachWindow(window);
     windowExists = false;
-    windowProcedure = nullptr;
     pixelFormatSet = false;
     page_hide_canvas();
     return TRUE;

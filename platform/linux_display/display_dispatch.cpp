@@ -1,63 +1,30 @@
-// Implements the window, device-context, pixel-format and WGL part of platform/win32.h by handing
-// each call to the display of this run (platform/linux/display_backends.h), plus the pieces that
-// are the same for both: AdjustWindowRectEx, ChoosePixelFormat, the answers given in advance.
-#include <map>
-#include <string>
-
-#include "platform/linux/windowing.h"
-#include "platform/linux/display_backends.h"
-#include "platform/linux/display_window.h"
+// Implements the window, device-context, pixel-format and WGL part of platform/win32.h, and the
+// stand-in core's backend hooks (platform/win32_standin/backend_hooks.h), on Linux: each call goes
+// to the display of this run (platform/linux_display/display_backends.h), headless once main() has
+// called useHeadlessDisplay, the desktop otherwise. The pieces that are the same for both are
+// kept here: AdjustWindowRectEx, the device context, ChoosePixelFormat, the cursor count.
+#include "platform/linux_display/display_backends.h"
+#include "platform/linux_display/display_window.h"
+#include "platform/win32_standin/backend_hooks.h"
+#include "platform/win32_standin/window_classes.h"
 
 namespace {
 
-std::map<std::string, int> answersInAdvance;
-bool headlessChosen = false;
 // The show's count of ShowCursor calls, as the system keeps it: the cursor shows while it is 0 or
 // more.
 int cursorCount = 0;
 
 }  // namespace
 
-void chooseHeadlessDisplay() {
-    headlessChosen = true;
-}
-
-bool headlessDisplayInUse() {
-    return headlessChosen;
-}
-
 #define DAVIRIZE_ON_DISPLAY(call) \
     (headlessDisplayInUse() ? headless_display::call : sdl_display::call)
 
-void answerMessageBoxInAdvance(const char* text, int answer) {
-    answersInAdvance[text] = answer;
-}
-
-void largestFourByThree(int width, int height, int* fitWidth, int* fitHeight) {
-    if (static_cast<long long>(width) * 3 >= static_cast<long long>(height) * 4) {
-        *fitWidth = static_cast<int>(static_cast<long long>(height) * 4 / 3);
-        *fitHeight = height;
-    } else {
-        *fitWidth = width;
-        *fitHeight = static_cast<int>(static_cast<long long>(width) * 3 / 4);
-    }
-}
-
-int chooseOfferedPixelFormat(const PIXELFORMATDESCRIPTOR* descriptor) {
-    if (descriptor == nullptr || descriptor->nSize != sizeof(PIXELFORMATDESCRIPTOR) ||
-        descriptor->iPixelType != PFD_TYPE_RGBA) {
-        return 0;
-    }
-    const DWORD needed = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL;
-    return (descriptor->dwFlags & needed) == needed ? 1 : 0;
-}
-
-int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
-    auto answer = answersInAdvance.find(text == nullptr ? "" : text);
-    if (answer != answersInAdvance.end()) {
-        return answer->second;
-    }
+int showUnansweredMessageBox(LPCSTR text, LPCSTR caption, UINT type) {
     return DAVIRIZE_ON_DISPLAY(messageBox(text, caption, type));
+}
+
+void takeBackendEvents() {
+    DAVIRIZE_ON_DISPLAY(pollEvents());
 }
 
 LONG WINAPI ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
