@@ -2,11 +2,10 @@
 // stand-in core's backend hooks (platform/win32_standin/backend_hooks.h), on Linux: each call goes
 // to the display of this run (platform/linux_display/display_backends.h), headless once main() has
 // called useHeadlessDisplay, the desktop otherwise. The pieces that are the same for both are
-// kept here: AdjustWindowRectEx, the device context, ChoosePixelFormat, the cursor count.
+// kept here: the device context, ChoosePixelFormat, the cursor count.
 #include "platform/linux_display/display_backends.h"
 #include "platform/linux_display/display_window.h"
 #include "platform/win32_standin/backend_hooks.h"
-#include "platform/win32_standin/window_classes.h"
 
 namespace {
 
@@ -31,21 +30,8 @@ LONG WINAPI ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
     return DAVIRIZE_ON_DISPLAY(changeDisplaySettings(mode, flags));
 }
 
-// The window manager draws the frame outside the client area, so the rectangle stays as it is:
-// a window made from it has exactly the client size asked for.
-BOOL WINAPI AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle) {
-    return rect != nullptr ? TRUE : FALSE;
-}
-
-HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, int x,
-                            int y, int width, int height, HWND parent, HMENU menu,
-                            HINSTANCE instance, LPVOID param) {
-    const WNDPROC procedure = classWindowProcedure(className);
-    if (procedure == nullptr || width <= 0 || height <= 0) {
-        return nullptr;
-    }
-    return DAVIRIZE_ON_DISPLAY(
-        createWindow(title == nullptr ? "" : title, style, width, height, procedure));
+HWND createBackendWindow(LPCSTR title, DWORD style, int width, int height, WNDPROC procedure) {
+    return DAVIRIZE_ON_DISPLAY(createWindow(title, style, width, height, procedure));
 }
 
 BOOL WINAPI DestroyWindow(HWND window) {
@@ -61,11 +47,6 @@ BOOL WINAPI ShowWindow(HWND window, int showCommand) {
 
 BOOL WINAPI SetForegroundWindow(HWND window) {
     return window != nullptr && DAVIRIZE_ON_DISPLAY(setForegroundWindow(window));
-}
-
-// Focus follows the foreground window on both displays.
-HWND WINAPI SetFocus(HWND window) {
-    return nullptr;
 }
 
 int WINAPI ShowCursor(BOOL show) {

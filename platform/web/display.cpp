@@ -1,9 +1,10 @@
 // Implements the window, display-mode, device-context, pixel-format and WGL part of
 // platform/win32.h in the browser: one window, the page's canvas; its WebGL context as the
 // rendering context; message boxes as page overlays; fullscreen as the browser's fullscreen on
-// the canvas's frame, the 4:3 picture centred between black bars; and showUnansweredMessageBox of
-// platform/win32_standin/backend_hooks.h. Window classes, messages and the answers given in
-// advance are the stand-in core's (platform/win32_standin/).
+// the canvas's frame, the 4:3 picture centred between black bars; and createBackendWindow and
+// showUnansweredMessageBox of platform/win32_standin/backend_hooks.h. Window classes, the checks
+// of CreateWindowExA, messages and the answers given in advance are the stand-in core's
+// (platform/win32_standin/).
 #include <emscripten/html5_webgl.h>
 
 #include "platform/web/fixed_function.h"
@@ -11,7 +12,6 @@
 #include "platform/web/web_display.h"
 #include "platform/win32_standin/backend_hooks.h"
 #include "platform/win32_standin/message_queue.h"
-#include "platform/win32_standin/window_classes.h"
 
 namespace {
 
@@ -64,21 +64,14 @@ LONG WINAPI ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
     return DISP_CHANGE_SUCCESSFUL;
 }
 
-// The page draws no frame around the canvas: the rectangle is the client area as it is.
-BOOL WINAPI AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle) {
-    return rect != nullptr ? TRUE : FALSE;
-}
-
-HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, int x,
-                            int y, int width, int height, HWND parent, HMENU menu,
-                            HINSTANCE instance, LPVOID param) {
-    const WNDPROC procedure = classWindowProcedure(className);
-    if (procedure == nullptr || width <= 0 || height <= 0 || windowExists) {
+// One window: the canvas.
+HWND createBackendWindow(LPCSTR title, DWORD style, int width, int height, WNDPROC procedure) {
+    if (windowExists) {
         return nullptr;
     }
     windowExists = true;
     attachWindow(canvasWindow, procedure);
-    page_show_canvas(title == nullptr ? "" : title, width, height);
+    page_show_canvas(title, width, height);
     return canvasWindow;
 }
 
@@ -99,10 +92,6 @@ BOOL WINAPI ShowWindow(HWND window, int showCommand) {
 
 BOOL WINAPI SetForegroundWindow(HWND window) {
     return window == canvasWindow && windowExists;
-}
-
-HWND WINAPI SetFocus(HWND window) {
-    return nullptr;
 }
 
 int WINAPI ShowCursor(BOOL show) {

@@ -9,5 +9,9 @@
 // it before it looks at the queue.
 void takeBackendEvents();
 
+// Makes a window of a registered class, its client width x height (both positive), and attaches
+// it (attachWindow); null when it cannot.
+HWND createBackendWindow(LPCSTR title, DWORD style, int width, int height, WNDPROC procedure);
+
 // Shows a message box that nobody answered in advance, and returns the button pressed.
 int showUnansweredMessageBox(LPCSTR text, LPCSTR caption, UINT type);
