@@ -23,12 +23,7 @@ std::vector<std::string> boxesShown;
 std::vector<MSG> received;
 
 MSG message(HWND window, UINT id, WPARAM wParam = 0, LPARAM lParam = 0) {
-    MSG made = {};
-    made.hwnd = window;
-    made.message = id;
-    made.wParam = wParam;
-    made.lParam = lParam;
-    return made;
+    return MSG{window, id, wParam, lParam, 0, {}};
 }
 
 LRESULT CALLBACK recordingProcedure(HWND window, UINT id, WPARAM wParam, LPARAM lParam) {
