@@ -1,6 +1,6 @@
 // Implements platform/headless/headless.h, and the display functions of
-// platform/linux/display_backends.h without a window system: one window whose client is the size
-// main() chose, an EGL offscreen context (platform/headless/offscreen_context.h), and a
+// platform/linux_display/display_backends.h without a window system: one window whose client is
+// the size main() chose, an EGL offscreen context (platform/headless/offscreen_context.h), and a
 // SwapBuffers that hands each frame to the frame sink and moves show time on by one frame.
 #include "platform/headless/headless.h"
 
@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "platform/headless/offscreen_context.h"
-#include "platform/linux/windowing.h"
-#include "platform/linux/display_backends.h"
-#include "platform/linux/display_window.h"
+#include "platform/linux_display/display_backends.h"
+#include "platform/linux_display/display_window.h"
 #include "platform/show_time.h"
+#include "platform/win32_standin/message_queue.h"
 
 namespace {
 
@@ -19,7 +19,9 @@ struct HeadlessWindow : DisplayWindow {};
 
 int clientWidth = 640;
 int clientHeight = 480;
-int framesPerSecond = 60;
+// One frame per 20 ms tick unless main() asks for another rate.
+int framesPerSecond = 50;
+bool headlessChosen = false;
 FrameSink frameSink = nullptr;
 void* frameSinkUser = nullptr;
 uint64_t framesSwapped = 0;
@@ -38,10 +40,14 @@ HeadlessWindow* windowOf(HDC dc) {
 }  // namespace
 
 void useHeadlessDisplay(int width, int height, int fps) {
-    chooseHeadlessDisplay();
+    headlessChosen = true;
     clientWidth = width;
     clientHeight = height;
-    framesPerSecond = fps > 0 ? fps : 60;
+    framesPerSecond = fps > 0 ? fps : 50;
+}
+
+bool headlessDisplayInUse() {
+    return headlessChosen;
 }
 
 void setFrameSink(FrameSink sink, void* user) {

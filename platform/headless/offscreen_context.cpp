@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <mutex>
 
-#include "platform/linux/framebuffer_objects.h"
+#include "platform/linux_display/framebuffer_objects.h"
 
 namespace {
 

@@ -10,12 +10,14 @@
 #include "platform/headless/headless.h"
 #include "platform/linux/headless_checks.h"
 #include "platform/linux/data_folder.h"
-#include "platform/linux/windowing.h"
 #include "platform/linux/options.h"
+#include "platform/linux_display/display_window.h"
 #include "platform/music/music_preparation.h"
 #include "platform/sdl/sdl_hints.h"
 #include "platform/show_time.h"
 #include "platform/win32.h"
+#include "platform/win32_standin/message_boxes.h"
+#include "platform/win32_standin/message_queue.h"
 
 namespace {
 

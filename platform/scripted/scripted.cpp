@@ -1,4 +1,6 @@
-// Implements platform/win32.h (user32, gdi32, WGL, winmm) and platform/bass.h for tests.
+// Implements platform/win32.h (user32, gdi32, WGL, winmm) and platform/bass.h for tests, each
+// call recorded. The messages go through the stand-in core's queue
+// (platform/win32_standin/message_queue.h), as on every other backend.
 #include "platform/scripted/scripted.h"
 
 #include <cstdio>
@@ -11,6 +13,7 @@
 
 #include "platform/bass.h"
 #include "platform/headless/offscreen_context.h"
+#include "platform/win32_standin/message_queue.h"
 
 namespace {
 
@@ -18,13 +21,11 @@ struct ScriptState {
     std::vector<ScriptedCall> calls;
     std::deque<int> answers;
     std::multiset<std::string> failures;
-    std::deque<MSG> queue;
     std::map<std::string, WNDPROC> classes;
     std::function<void(const ScriptedCall&)> hook;
     WNDCLASSA windowClass = {};
     DEVMODEA displayMode = {};
     PIXELFORMATDESCRIPTOR pixelFormat = {};
-    WNDPROC windowProcedure = nullptr;
     bool windowExists = false;
     int clientWidth = 0;
     int clientHeight = 0;
@@ -34,7 +35,8 @@ struct ScriptState {
 };
 
 ScriptState state;
-// The tick thread of a test may call in while the main thread does.
+// The tick thread of a test may call in while the main thread does; the lock covers the message
+// queue as well.
 std::recursive_mutex stateMutex;
 
 // Fake handles: distinct, non-null, never dereferenced.
@@ -99,6 +101,7 @@ void resetScriptedPlatform() {
         releaseOffscreenContext();
     }
     state = ScriptState();
+    resetMessageQueue();
 }
 
 void answerMessageBoxes(std::vector<int> answers) {
@@ -113,12 +116,7 @@ void failNextCall(const std::string& function) {
 
 void postScriptedMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     std::lock_guard<std::recursive_mutex> lock(stateMutex);
-    MSG queued = {};
-    queued.hwnd = scriptedWindow;
-    queued.message = message;
-    queued.wParam = wParam;
-    queued.lParam = lParam;
-    state.queue.push_back(queued);
+    postWindowMessage(scriptedWindow, message, wParam, lParam);
 }
 
 void setScriptedCallHook(std::function<void(const ScriptedCall&)> hook) {
@@ -266,7 +264,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD
     if (registered == state.classes.end()) {
         return nullptr;
     }
-    state.windowProcedure = registered->second;
+    attachWindow(scriptedWindow, registered->second);
     state.windowExists = true;
     const bool framed = (style & WS_CAPTION) == WS_CAPTION;
     state.clientWidth = framed ? width - 6 : width;
@@ -282,6 +280,7 @@ BOOL WINAPI DestroyWindow(HWND window) {
     if (window != scriptedWindow || !state.windowExists) {
         return FALSE;
     }
+    detachWindow(window);
     state.windowExists = false;
     return TRUE;
 }
@@ -311,14 +310,7 @@ int WINAPI ShowCursor(BOOL show) {
 BOOL WINAPI PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UINT remove) {
     record("PeekMessageA", {handle(window), number(filterMin), number(filterMax), hex(remove)});
     std::lock_guard<std::recursive_mutex> lock(stateMutex);
-    if (state.queue.empty()) {
-        return FALSE;
-    }
-    *message = state.queue.front();
-    if (remove & PM_REMOVE) {
-        state.queue.pop_front();
-    }
-    return TRUE;
+    return takeWindowMessage(message, (remove & PM_REMOVE) != 0) ? TRUE : FALSE;
 }
 
 BOOL WINAPI TranslateMessage(const MSG* message) {
@@ -332,12 +324,12 @@ LRESULT WINAPI DispatchMessageA(const MSG* message) {
     WNDPROC procedure;
     {
         std::lock_guard<std::recursive_mutex> lock(stateMutex);
-        if (message->hwnd != scriptedWindow || !state.windowExists) {
-            return 0;
-        }
-        procedure = state.windowProcedure;
+        procedure = attachedWindowProcedure(message->hwnd);
     }
-    return procedure(message->hwnd, message->message, message->wParam, message->lParam);
+    // Outside the lock: the procedure calls back into the platform.
+    return procedure == nullptr
+               ? 0
+               : procedure(message->hwnd, message->message, message->wParam, message->lParam);
 }
 
 // The close command turns into WM_CLOSE, as the system's default handling does.
@@ -348,7 +340,7 @@ LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM l
         WNDPROC procedure;
         {
             std::lock_guard<std::recursive_mutex> lock(stateMutex);
-            procedure = state.windowProcedure;
+            procedure = attachedWindowProcedure(window);
         }
         if (procedure != nullptr) {
             procedure(window, WM_CLOSE, 0, 0);
@@ -360,10 +352,7 @@ LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM l
 void WINAPI PostQuitMessage(int exitCode) {
     record("PostQuitMessage", {number(exitCode)});
     std::lock_guard<std::recursive_mutex> lock(stateMutex);
-    MSG quit = {};
-    quit.message = WM_QUIT;
-    quit.wParam = static_cast<WPARAM>(exitCode);
-    state.queue.push_back(quit);
+    postWindowMessage(nullptr, WM_QUIT, static_cast<WPARAM>(exitCode), 0);
 }
 
 // gdi32
@@ -404,10 +393,7 @@ BOOL WINAPI SwapBuffers(HDC dc) {
     record("SwapBuffers", {handle(dc)});
     std::lock_guard<std::recursive_mutex> lock(stateMutex);
     if (++state.swaps == scriptedRunawayFrames) {
-        MSG quit = {};
-        quit.message = WM_QUIT;
-        quit.wParam = scriptedRunawayExitCode;
-        state.queue.push_front(quit);
+        postWindowMessageFirst(nullptr, WM_QUIT, scriptedRunawayExitCode, 0);
     }
     return TRUE;
 }

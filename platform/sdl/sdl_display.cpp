@@ -1,19 +1,19 @@
-// Implements the display functions of platform/linux/display_backends.h on the desktop with SDL2:
-// message boxes, a window with an OpenGL compatibility context, desktop fullscreen rendered into a
-// framebuffer object and shown centred with black bars, window events as Win32 messages, and a
-// SwapBuffers that never runs faster than the display.
+// Implements the display functions of platform/linux_display/display_backends.h on the desktop
+// with SDL2: message boxes, a window with an OpenGL compatibility context, desktop fullscreen
+// rendered into a framebuffer object and shown centred with black bars, window events as Win32
+// messages, and a SwapBuffers that never runs faster than the display.
 #include <SDL.h>
 
 #include <chrono>
 #include <cstdio>
 #include <thread>
 
-#include "platform/linux/windowing.h"
-#include "platform/linux/display_backends.h"
-#include "platform/linux/display_window.h"
-#include "platform/linux/framebuffer_objects.h"
+#include "platform/linux_display/display_backends.h"
+#include "platform/linux_display/display_window.h"
+#include "platform/linux_display/framebuffer_objects.h"
 #include "platform/sdl/sdl_hints.h"
 #include "platform/sdl/virtual_keys.h"
+#include "platform/win32_standin/message_queue.h"
 
 #if __has_include("resources/icon_rgba.h")
 #include "resources/icon_rgba.h"

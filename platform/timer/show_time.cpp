@@ -1,6 +1,7 @@
 // Implements platform/show_time.h, and timeSetEvent's timers while show time is on: instead of
-// a thread that sleeps, each timer keeps its next due moment in show time, and advanceShowTime
-// hands every call that falls due to the tick thread in order of due moment.
+// a thread that sleeps, each timer keeps its next due moment in show time
+// (platform/win32_standin/due_ticks.h), and advanceShowTime hands every call that falls due to the
+// tick thread in order of due moment.
 #include "platform/show_time.h"
 
 #include <atomic>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "platform/timer/show_time_timers.h"
+#include "platform/win32_standin/due_ticks.h"
 
 namespace {
 
@@ -20,16 +22,10 @@ constexpr double nanosecondsPerSecond = 1e9;
 std::atomic<bool> enabled{false};
 std::atomic<int64_t> nowNanoseconds{0};
 
-struct ShowTimer {
-    int64_t periodNanoseconds;
-    int64_t dueNanoseconds;
-    bool periodic;
-    bool finished;
-    std::function<void()> call;
-};
-
-// Touched only by the thread that creates timers and advances show time (the main thread).
-std::vector<ShowTimer> timers;
+// Touched only by the thread that creates timers and advances show time (the main thread): the
+// calls, in the order of the timers' numbers in dueTicks.
+DueTicks dueTicks;
+std::vector<std::function<void()>> timerCalls;
 
 // The tick thread: runs the call it is handed and says when it is done. The tick thread is never
 // joined; like the multimedia timer it ends with the process, so its state is never destroyed.
@@ -69,18 +65,6 @@ TickThread& tickThread() {
     return *thread;
 }
 
-// The timer due first; the earliest created among equals, so ticks keep a fixed order.
-ShowTimer* nextDue(int64_t until) {
-    ShowTimer* next = nullptr;
-    for (ShowTimer& timer : timers) {
-        if (!timer.finished && timer.dueNanoseconds <= until &&
-            (next == nullptr || timer.dueNanoseconds < next->dueNanoseconds)) {
-            next = &timer;
-        }
-    }
-    return next;
-}
-
 }  // namespace
 
 void enableShowTime() {
@@ -96,12 +80,10 @@ void advanceShowTime(double seconds) {
         return;
     }
     const int64_t target = nowNanoseconds + std::llround(seconds * nanosecondsPerSecond);
-    while (ShowTimer* timer = nextDue(target)) {
-        nowNanoseconds = timer->dueNanoseconds;
-        tickThread().run(timer->call);
-        timer->dueNanoseconds += timer->periodNanoseconds;
-        timer->finished = !timer->periodic;
-    }
+    dueTicks.runUntil(target, [](size_t timer, int64_t due) {
+        nowNanoseconds = due;
+        tickThread().run(timerCalls[timer]);
+    });
     nowNanoseconds = target;
 }
 
@@ -114,6 +96,6 @@ int64_t showTimeNanoseconds() {
 }
 
 void addShowTimeTimer(int64_t periodNanoseconds, bool periodic, std::function<void()> call) {
-    timers.push_back(
-        {periodNanoseconds, nowNanoseconds + periodNanoseconds, periodic, false, std::move(call)});
+    dueTicks.add(nowNanoseconds, periodNanoseconds, periodic);
+    timerCalls.push_back(std::move(call));
 }

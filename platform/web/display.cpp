@@ -1,17 +1,17 @@
 // Implements the window, display-mode, device-context, pixel-format and WGL part of
 // platform/win32.h in the browser: one window, the page's canvas; its WebGL context as the
 // rendering context; message boxes as page overlays; fullscreen as the browser's fullscreen on
-// the canvas's frame, the 4:3 picture centred between black bars. Window classes are those of
-// platform/linux/window_classes.cpp.
+// the canvas's frame, the 4:3 picture centred between black bars; and createBackendWindow and
+// showUnansweredMessageBox of platform/win32_standin/backend_hooks.h. Window classes, the checks
+// of CreateWindowExA, messages and the answers given in advance are the stand-in core's
+// (platform/win32_standin/).
 #include <emscripten/html5_webgl.h>
 
-#include <map>
-#include <string>
-
-#include "platform/linux/windowing.h"
 #include "platform/web/fixed_function.h"
 #include "platform/web/page.h"
 #include "platform/web/web_display.h"
+#include "platform/win32_standin/backend_hooks.h"
+#include "platform/win32_standin/message_queue.h"
 
 namespace {
 
@@ -22,12 +22,9 @@ const HWND canvasWindow = reinterpret_cast<HWND>(&windowToken);
 const HDC canvasDeviceContext = reinterpret_cast<HDC>(&deviceContextToken);
 
 bool windowExists = false;
-WNDPROC windowProcedure = nullptr;
 bool pixelFormatSet = false;
 bool fixedFunctionStarted = false;
 bool fullscreenNow = false;
-
-std::map<std::string, int> answersInAdvance;
 
 HGLRC contextHandle(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context) {
     return reinterpret_cast<HGLRC>(static_cast<uintptr_t>(context));
@@ -43,22 +40,7 @@ HWND pageWindow() {
     return windowExists ? canvasWindow : nullptr;
 }
 
-LRESULT sendPageWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (window != canvasWindow || !windowExists || windowProcedure == nullptr) {
-        return 0;
-    }
-    return windowProcedure(window, message, wParam, lParam);
-}
-
-void answerMessageBoxInAdvance(const char* text, int answer) {
-    answersInAdvance[text] = answer;
-}
-
-int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
-    auto answer = answersInAdvance.find(text == nullptr ? "" : text);
-    if (answer != answersInAdvance.end()) {
-        return answer->second;
-    }
+int showUnansweredMessageBox(LPCSTR text, LPCSTR caption, UINT type) {
     return page_ask(text == nullptr ? "" : text, caption == nullptr ? "" : caption, type);
 }
 
@@ -82,21 +64,14 @@ LONG WINAPI ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
     return DISP_CHANGE_SUCCESSFUL;
 }
 
-// The page draws no frame around the canvas: the rectangle is the client area as it is.
-BOOL WINAPI AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle) {
-    return rect != nullptr ? TRUE : FALSE;
-}
-
-HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, int x,
-                            int y, int width, int height, HWND parent, HMENU menu,
-                            HINSTANCE instance, LPVOID param) {
-    const WNDPROC procedure = classWindowProcedure(className);
-    if (procedure == nullptr || width <= 0 || height <= 0 || windowExists) {
+// One window: the canvas.
+HWND createBackendWindow(LPCSTR title, DWORD style, int width, int height, WNDPROC procedure) {
+    if (windowExists) {
         return nullptr;
     }
     windowExists = true;
-    windowProcedure = procedure;
-    page_show_canvas(title == nullptr ? "" : title, width, height);
+    attachWindow(canvasWindow, procedure);
+    page_show_canvas(title, width, height);
     return canvasWindow;
 }
 
@@ -104,9 +79,8 @@ BOOL WINAPI DestroyWindow(HWND window) {
     if (window != canvasWindow || !windowExists) {
         return FALSE;
     }
-    dropWindowMessages(window);
+    detachWindow(window);
     windowExists = false;
-    windowProcedure = nullptr;
     pixelFormatSet = false;
     page_hide_canvas();
     return TRUE;
@@ -118,10 +92,6 @@ BOOL WINAPI ShowWindow(HWND window, int showCommand) {
 
 BOOL WINAPI SetForegroundWindow(HWND window) {
     return window == canvasWindow && windowExists;
-}
-
-HWND WINAPI SetFocus(HWND window) {
-    return nullptr;
 }
 
 int WINAPI ShowCursor(BOOL show) {

@@ -6,6 +6,7 @@
 #include "platform/web/page.h"
 #include "platform/web/web_display.h"
 #include "platform/win32.h"
+#include "platform/win32_standin/message_boxes.h"
 
 namespace {
 

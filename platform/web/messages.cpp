@@ -1,23 +1,12 @@
-// Implements the message part of platform/win32.h in the browser: PeekMessageA,
-// TranslateMessage, DispatchMessageA, DefWindowProcA, PostQuitMessage. Page events (keys, the
-// page hidden or shown, the page left) come in as window messages through page_next_event.
-#include <deque>
-
+// Implements takeBackendEvents of platform/win32_standin/backend_hooks.h in the browser: page
+// events (keys, the page hidden or shown, the page left) come in as window messages through
+// page_next_event. The message functions of platform/win32.h are the stand-in core's.
 #include "platform/web/page.h"
 #include "platform/web/web_display.h"
+#include "platform/win32_standin/backend_hooks.h"
+#include "platform/win32_standin/message_queue.h"
 
 namespace {
-
-std::deque<MSG> messageQueue;
-
-void queueMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    MSG queued = {};
-    queued.hwnd = window;
-    queued.message = message;
-    queued.wParam = wParam;
-    queued.lParam = lParam;
-    messageQueue.push_back(queued);
-}
 
 void takePageEvents() {
     unsigned message = 0;
@@ -26,7 +15,7 @@ void takePageEvents() {
     while (page_next_event(&message, &wParam, &lParam)) {
         const HWND window = pageWindow();
         if (window != nullptr) {
-            queueMessage(window, message, wParam, static_cast<LPARAM>(lParam));
+            postWindowMessage(window, message, wParam, static_cast<LPARAM>(lParam));
         }
     }
 }
@@ -35,51 +24,10 @@ void takePageEvents() {
 
 // The loop spins without drawing while the page is hidden: each empty look lets the browser run
 // a while, so the page's timer and audio go on and the tab stays responsive.
-BOOL WINAPI PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UINT remove) {
+void takeBackendEvents() {
     takePageEvents();
-    if (messageQueue.empty() && page_hidden()) {
+    if (!windowMessagesQueued() && page_hidden()) {
         page_idle(20);
         takePageEvents();
     }
-    if (message == nullptr || messageQueue.empty()) {
-        return FALSE;
-    }
-    *message = messageQueue.front();
-    if (remove & PM_REMOVE) {
-        messageQueue.pop_front();
-    }
-    return TRUE;
-}
-
-// Key messages need no translation: the show reads no characters.
-BOOL WINAPI TranslateMessage(const MSG* message) {
-    return FALSE;
-}
-
-LRESULT WINAPI DispatchMessageA(const MSG* message) {
-    if (message == nullptr || message->hwnd == nullptr) {
-        return 0;
-    }
-    return sendPageWindowMessage(message->hwnd, message->message, message->wParam, message->lParam);
-}
-
-LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE) {
-        sendPageWindowMessage(window, WM_CLOSE, 0, 0);
-    }
-    return 0;
-}
-
-void WINAPI PostQuitMessage(int exitCode) {
-    queueMessage(nullptr, WM_QUIT, static_cast<WPARAM>(exitCode), 0);
-}
-
-void dropWindowMessages(HWND window) {
-    std::deque<MSG> kept;
-    for (const MSG& queued : messageQueue) {
-        if (queued.hwnd != window) {
-            kept.push_back(queued);
-        }
-    }
-    messageQueue.swap(kept);
 }

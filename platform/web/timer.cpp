@@ -2,7 +2,8 @@
 // no second thread without special headers, so the periodic callback runs on the page's main
 // thread, from a page timer with absolute deadlines, between frames; calls never overlap, since
 // the page runs one thing at a time. Under show time the frames drive the ticks instead: each
-// frame advances one 20 ms tick, as in a recording.
+// frame advances one 20 ms tick, as in a recording, and the ticks due are those of
+// platform/win32_standin/due_ticks.h.
 #include <emscripten/emscripten.h>
 
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "platform/web/page.h"
 #include "platform/web/web_display.h"
+#include "platform/win32_standin/due_ticks.h"
 
 namespace {
 
@@ -20,13 +22,11 @@ struct PageTimer {
     LPTIMECALLBACK callback;
     DWORD_PTR user;
     UINT id;
-    int64_t period;
-    bool periodic;
-    int64_t nextDue;  // show time only
-    bool done;
 };
 
+// In the order of their numbers in dueTicks, which keeps them under show time.
 std::vector<PageTimer> timers;
+DueTicks dueTicks;
 UINT lastTimerId = 0;
 
 bool showTimeOn = false;
@@ -36,14 +36,10 @@ std::string holdText;
 bool announced = false;
 
 void runDueTimers() {
-    for (size_t k = 0; k < timers.size(); ++k) {
-        while (!timers[k].done && timers[k].nextDue <= showTime) {
-            PageTimer& timer = timers[k];
-            timer.nextDue += timer.period;
-            timer.done = !timer.periodic;
-            timer.callback(timer.id, 0, timer.user, 0, 0);
-        }
-    }
+    dueTicks.runUntil(showTime, [](size_t index, int64_t due) {
+        const PageTimer timer = timers[index];
+        timer.callback(timer.id, 0, timer.user, 0, 0);
+    });
 }
 
 }  // namespace
@@ -68,8 +64,8 @@ MMRESULT WINAPI timeSetEvent(UINT delay, UINT resolution, LPTIMECALLBACK callbac
         return 0;
     }
     const int64_t period = int64_t{delay} * nanosecondsPerMillisecond;
-    timers.push_back(
-        PageTimer{callback, user, ++lastTimerId, period, periodic, showTime + period, false});
+    dueTicks.add(showTime, period, periodic);
+    timers.push_back(PageTimer{callback, user, ++lastTimerId});
     if (!showTimeOn) {
         page_start_timer(static_cast<int>(timers.size() - 1), static_cast<int>(delay));
     }

@@ -1,5 +1,6 @@
-// What the web platform's files share: the one window (the page's canvas), its procedure, and
-// show time as the page runs it for ?at=.
+// What the web platform's files share: the one window (the page's canvas), and show time as the
+// page runs it for ?at=. The window's procedure and its messages are the stand-in core's
+// (platform/win32_standin/message_queue.h).
 #pragma once
 
 #include <cstdint>
@@ -8,13 +9,6 @@
 
 // The canvas's window while it exists, else null.
 HWND pageWindow();
-// Runs the window's procedure now.
-LRESULT sendPageWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// Forgets the messages still queued for a window that is going away.
-void dropWindowMessages(HWND window);
-
-// The answer MessageBoxA gives to a box with this exact text instead of showing it.
-void answerMessageBoxInAdvance(const char* text, int answer);
 
 // Show time for ?at=: every frame advances one 20 ms tick, up to the tick `holdTick`, where the
 // show holds and the page's title announces `atText`.

@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "platform/headless/headless.h"
-#include "platform/linux/windowing.h"
+#include "platform/linux_display/display_window.h"
+#include "platform/win32_standin/message_boxes.h"
 #include "platform/show_time.h"
 #include "platform/win32.h"
 

@@ -1,15 +1,14 @@
 // The two Linux displays behind platform/win32.h's window, device-context and WGL functions
-// (their windows are platform/linux/display_window.h records; the device context, the pixel
-// format and the cursor count are kept by the dispatcher the same way for both):
-// platform/sdl/ (a desktop window) and platform/headless/ (EGL, no window system). The functions
-// of platform/linux/display_dispatch.cpp pick one for the whole run: headless once main() has
-// called useHeadlessDisplay, the desktop otherwise.
+// (their windows are platform/linux_display/display_window.h records; the device context, the
+// pixel format and the cursor count are kept by the dispatcher the same way for both):
+// platform/sdl/ (a desktop window) and platform/headless/ (EGL, no window system). Each fills in
+// this list; platform/linux_display/display_dispatch.cpp picks one for the whole run.
 #pragma once
 
 #include "platform/win32.h"
 
-// The choice of display, kept by the dispatcher: made once, before the show's window exists.
-void chooseHeadlessDisplay();
+// True once main() has chosen the headless display (useHeadlessDisplay, platform/headless/
+// headless.h), before the show's window exists; kept by the headless display.
 bool headlessDisplayInUse();
 
 #define DAVIRIZE_DISPLAY_FUNCTIONS                                                          \

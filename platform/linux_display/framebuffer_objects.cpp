@@ -1,4 +1,4 @@
-#include "platform/linux/framebuffer_objects.h"
+#include "platform/linux_display/framebuffer_objects.h"
 
 namespace {
 

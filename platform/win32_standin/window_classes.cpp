@@ -1,9 +1,9 @@
-// Implements the window-class part of platform/win32.h for both Linux displays: RegisterClassA,
-// UnregisterClassA, LoadIconA, LoadCursorA, GetModuleHandleA.
+// Implements the window-class part of platform/win32.h for every backend built on the stand-in
+// core: RegisterClassA, UnregisterClassA, LoadIconA, LoadCursorA, GetModuleHandleA.
+#include "platform/win32_standin/window_classes.h"
+
 #include <map>
 #include <string>
-
-#include "platform/linux/windowing.h"
 
 namespace {
 

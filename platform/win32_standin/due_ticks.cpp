@@ -1,0 +1,29 @@
+// Implements platform/win32_standin/due_ticks.h.
+#include "platform/win32_standin/due_ticks.h"
+
+#include <cassert>
+
+size_t DueTicks::add(int64_t now, int64_t period, bool periodic) {
+    assert(period > 0 && "a timer without a period would tick for ever at one moment");
+    timers.push_back(Timer{period, now + period, periodic, false});
+    return timers.size() - 1;
+}
+
+bool DueTicks::takeNextDue(int64_t until, size_t* timer, int64_t* due) {
+    Timer* next = nullptr;
+    for (Timer& candidate : timers) {
+        // Strictly earlier only: among equals the first added keeps its place.
+        if (!candidate.finished && candidate.nextDue <= until &&
+            (next == nullptr || candidate.nextDue < next->nextDue)) {
+            next = &candidate;
+        }
+    }
+    if (next == nullptr) {
+        return false;
+    }
+    *timer = static_cast<size_t>(next - timers.data());
+    *due = next->nextDue;
+    next->nextDue += next->period;
+    next->finished = !next->periodic;
+    return true;
+}
