@@ -96,6 +96,7 @@ TEST_P(LongMusicTest, KeepsOnlyWhatTheShowCouldUseWithinItsBudget) {
     bool decoded = false;
     const size_t most =
         mostBytesHeldBy([&] { decoded = decodeMpegAudioFile(path.c_str(), samples, reason); });
+    unlink(path.c_str());
 
     ASSERT_TRUE(decoded) << reason;
     EXPECT_EQ(samples.size(), maxKeptMusicFrames * musicChannels);
@@ -127,6 +128,7 @@ TEST(HugeMusicFileTest, IsRefusedBeforeItIsRead) {
     bool decoded = true;
     const size_t most =
         mostBytesHeldBy([&] { decoded = decodeMpegAudioFile(path.c_str(), samples, reason); });
+    unlink(path.c_str());
     EXPECT_FALSE(decoded);
     EXPECT_EQ(reason, "larger than 1 GiB");
     EXPECT_LT(most, mebibyte);
