@@ -132,6 +132,36 @@ void writeMp3Seeds(const fs::path& folder) {
               join({id3, Bytes(10, 0), {0xFF, 0xFB, 0x00}, stereo, stereo, {'T', 'A', 'G'}}));
 }
 
+// Whole streams for the Linux decoder: enough frames of one format to settle it (eight), at the
+// rates that need resampling, with a lone frame of another format between, with a real change of
+// format, and with noise in the frames' bodies.
+void writeMpegAudioSeeds(const fs::path& folder) {
+    auto repeat = [](const Bytes& frame, int count, Bytes all = {}) {
+        for (int i = 0; i < count; ++i) {
+            all.insert(all.end(), frame.begin(), frame.end());
+        }
+        return all;
+    };
+    const Bytes stereo44 = mp3Frame(3, 1, 0, false, false);
+    const Bytes mono48 = mp3Frame(3, 1, 1, true, false);
+    const Bytes mono8 = mp3Frame(0, 1, 2, true, false);
+    const Bytes mono22 = mp3Frame(2, 2, 0, true, false);
+    writeSeed(folder, "mpeg25_8kHz_mono.mp3", repeat(mono8, 40));
+    writeSeed(folder, "mpeg1_48kHz_mono.mp3", repeat(mono48, 20));
+    writeSeed(folder, "mpeg2_22kHz_mono.mp3", repeat(mono22, 20));
+    writeSeed(folder, "lone_frame_between.mp3",
+              repeat(stereo44, 10, repeat(mono48, 1, repeat(stereo44, 10))));
+    writeSeed(folder, "format_change.mp3", repeat(mono22, 10, repeat(stereo44, 10)));
+    std::mt19937 random(2);
+    Bytes noisy = repeat(stereo44, 12);
+    for (size_t i = 0; i < noisy.size(); ++i) {
+        if (i % stereo44.size() >= 4) {
+            noisy[i] = uint8_t(random());
+        }
+    }
+    writeSeed(folder, "noisy_bodies.mp3", noisy);
+}
+
 // Command lines, one argument after another, each ended by a zero byte.
 void writeCommandLineSeeds(const fs::path& folder) {
     const std::vector<std::vector<std::string>> lines = {
@@ -168,9 +198,10 @@ int main(int argc, char** argv) {
     fs::path streams = out / "inflate";
     fs::path archives = out / "archive";
     fs::path mp3s = out / "mp3_stream_info";
+    fs::path mpegAudio = out / "mpeg_audio";
     fs::path commandLines = out / "options";
     std::error_code status;
-    for (const fs::path& folder : {pngs, streams, archives, mp3s, commandLines}) {
+    for (const fs::path& folder : {pngs, streams, archives, mp3s, mpegAudio, commandLines}) {
         fs::create_directories(folder, status);
         if (!fs::is_directory(folder, status)) {
             std::fprintf(stderr, "davirize-fuzz-seeds: cannot create %s\n", folder.c_str());
@@ -269,6 +300,8 @@ int main(int argc, char** argv) {
     writeSeed(archives, "one.avfs", archiveOf({{"tekstura.png", png}}));
     writeSeed(archives, "none.avfs", archiveOf({}));
     writeMp3Seeds(mp3s);
+    writeMp3Seeds(mpegAudio);
+    writeMpegAudioSeeds(mpegAudio);
     writeCommandLineSeeds(commandLines);
     std::printf("wrote %d seeds into %s\n", written, out.c_str());
     return 0;
