@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <vector>
 
+#include "common/show_facts.h"
 #include "platform/capture/encoder_process.h"
 #include "platform/capture/frame_layout.h"
 #include "platform/capture/png_frames.h"
@@ -33,7 +34,7 @@ namespace {
 // Frames drawn before it show the picture without the tick's clocks and fade (the opening white
 // flash comes with the first tick), so a recording starts with the first frame after it, and its
 // sound from the same moment.
-constexpr int64_t firstTickNanoseconds = 20000000;
+constexpr int64_t firstTickNanoseconds = tickPeriodNanoseconds;
 constexpr int64_t nanosecondsPerSecond = 1000000000;
 
 // Show time of frame `frame` of a run at this frame rate.
@@ -48,7 +49,7 @@ uint64_t soundStartFrame(int framesPerSecond) {
     return musicFramesIn(frameNanoseconds(static_cast<uint64_t>(firstFrame), framesPerSecond));
 }
 
-const char* const dataFiles[] = {"davirize.avfs", "muzak.mp3"};
+const char* const dataFiles[] = {archiveFileName, musicFileName};
 
 enum class CaptureMode { none, video, frames };
 
@@ -77,7 +78,7 @@ std::string signalName(int number) {
 // The decoded music from the first recorded picture on: frameCount frames of it, or all that is
 // left when frameCount is 0.
 bool decodeSoundTrack(uint64_t frameCount, std::vector<int16_t>& samples, std::string& reason) {
-    if (!decodeMpegAudioFile("muzak.mp3", samples, reason)) {
+    if (!decodeMpegAudioFile(musicFileName, samples, reason)) {
         return false;
     }
     const uint64_t available = samples.size() / musicChannels;

@@ -4,12 +4,15 @@
 
 #include <string>
 
+#include "common/show_facts.h"
+
 struct CaptureSettings {
-    std::string recordFile;    // .mp4, .mkv or .webm; empty when not recording a video
-    std::string framesDir;     // numbered PNG frames instead; empty when not writing frames
-    int framesPerSecond = 50;  // one frame per tick of the show
-    int outputWidth = 640;     // the picture is the largest 4:3 size that fits, padded with black
-    int outputHeight = 480;
+    std::string recordFile;  // .mp4, .mkv or .webm; empty when not recording a video
+    std::string framesDir;   // numbered PNG frames instead; empty when not writing frames
+    int framesPerSecond = ticksPerSecond;  // one frame per tick of the show
+    int outputWidth =
+        showWidth;  // the picture is the largest 4:3 size that fits, padded with black
+    int outputHeight = showHeight;
     bool force = false;  // frames may replace the frames of an earlier run in framesDir
 };
 

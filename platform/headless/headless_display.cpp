@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "common/show_facts.h"
 #include "platform/headless/offscreen_context.h"
 #include "platform/linux_display/display_backends.h"
 #include "platform/linux_display/display_window.h"
@@ -17,10 +18,10 @@ namespace {
 
 struct HeadlessWindow : DisplayWindow {};
 
-int clientWidth = 640;
-int clientHeight = 480;
+int clientWidth = showWidth;
+int clientHeight = showHeight;
 // One frame per 20 ms tick unless main() asks for another rate.
-int framesPerSecond = 50;
+int framesPerSecond = ticksPerSecond;
 bool headlessChosen = false;
 FrameSink frameSink = nullptr;
 void* frameSinkUser = nullptr;
@@ -43,7 +44,7 @@ void useHeadlessDisplay(int width, int height, int fps) {
     headlessChosen = true;
     clientWidth = width;
     clientHeight = height;
-    framesPerSecond = fps > 0 ? fps : 50;
+    framesPerSecond = fps > 0 ? fps : ticksPerSecond;
 }
 
 bool headlessDisplayInUse() {

@@ -6,13 +6,14 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "common/show_facts.h"
 #ifndef DAVIRIZE_INSTALLED_DATA_DIR
 #error "the installed data folder comes from the build (platform/linux/CMakeLists.txt)"
 #endif
 
 namespace {
 
-const char* const dataFiles[] = {"davirize.avfs", "muzak.mp3"};
+const char* const dataFiles[] = {archiveFileName, musicFileName};
 
 std::string currentFolder() {
     std::vector<char> buffer(4096);

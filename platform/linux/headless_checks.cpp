@@ -11,13 +11,11 @@
 #include <vector>
 
 #include "common/shared_state.h"
+#include "common/show_facts.h"
 #include "platform/headless/offscreen_context.h"
 #include "platform/music/mpeg_audio.h"
 
 namespace {
-
-const char archiveName[] = "davirize.avfs";
-const char musicName[] = "muzak.mp3";
 
 bool refuse(const std::string& message) {
     std::fprintf(stderr, "davirize: %s\n", message.c_str());
@@ -49,19 +47,19 @@ std::string fileProblem(const char* name) {
 }
 
 bool archiveUsable() {
-    std::string problem = fileProblem(archiveName);
+    std::string problem = fileProblem(archiveFileName);
     return problem.empty() || refuse(problem);
 }
 
 bool musicLastsTheShow() {
-    std::string problem = fileProblem(musicName);
+    std::string problem = fileProblem(musicFileName);
     if (!problem.empty()) {
         return refuse(problem);
     }
     std::vector<int16_t> samples;
     std::string reason;
-    if (!decodeMpegAudioFile(musicName, samples, reason)) {
-        return refuse(std::string(musicName) + " " + reason);
+    if (!decodeMpegAudioFile(musicFileName, samples, reason)) {
+        return refuse(std::string(musicFileName) + " " + reason);
     }
     // The show ends once the position passes showEndPosition; the position stops at the music's
     // last byte, so shorter music would hold the show on its last slide for ever.
@@ -70,7 +68,7 @@ bool musicLastsTheShow() {
         const double bytesPerSecond = double(musicSampleRate) * musicBytesPerFrame;
         char message[160];
         std::snprintf(message, sizeof message, "%s ends at %.1f s, before the show's end at %.1f s",
-                      musicName, double(musicBytes) / bytesPerSecond,
+                      musicFileName, double(musicBytes) / bytesPerSecond,
                       double(showEndPosition) / bytesPerSecond);
         return refuse(message);
     }

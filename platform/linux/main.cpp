@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/shared_state.h"
+#include "common/show_facts.h"
 #include "platform/capture/capture.h"
 #include "platform/headless/headless.h"
 #include "platform/linux/headless_checks.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-const char startQuestion[] = "Masz monitor?";
 std::string defaultRecording = "davirize.mp4";
 
 bool displayAvailable() {
@@ -68,7 +68,7 @@ int runHeadless(const ProgramOptions& options, bool displayMissing) {
     enableShowTime();
     useHeadlessDisplay(clientWidth, clientHeight, options.framesPerSecond);
     // Nobody is there to look at a fullscreen: the show gets its window.
-    answerMessageBoxInAdvance(startQuestion, IDNO);
+    answerMessageBoxInAdvance(startQuestionText, IDNO);
     // A refused capture says so in its one line; what runs is announced once it runs.
     if (!beginCapture(settings)) {
         return 1;
@@ -122,12 +122,12 @@ int main(int argc, char** argv) {
     // The music's decoding and the search for a sound device run beside the question, the window
     // and the textures, instead of after them.
     setDesktopDisplayHints();
-    prepareMusicInBackground("muzak.mp3");
+    prepareMusicInBackground(musicFileName);
 
     if (options.startAnswer == ProgramOptions::StartAnswer::Window) {
-        answerMessageBoxInAdvance(startQuestion, IDNO);
+        answerMessageBoxInAdvance(startQuestionText, IDNO);
     } else if (options.startAnswer == ProgramOptions::StartAnswer::Fullscreen) {
-        answerMessageBoxInAdvance(startQuestion, IDYES);
+        answerMessageBoxInAdvance(startQuestionText, IDYES);
     }
     char commandLine[] = "";
     return WinMain(GetModuleHandleA(nullptr), nullptr, commandLine, SW_SHOW);

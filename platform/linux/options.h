@@ -9,15 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "common/show_facts.h"
+
 struct ProgramOptions {
     enum class StartAnswer { Ask, Window, Fullscreen };
     StartAnswer startAnswer = StartAnswer::Ask;
     std::string recordFile;  // .mp4, .mkv or .webm
     std::string framesDir;
     // The show moves on a 50 Hz tick: at 50 frames per second every frame is one tick.
-    int framesPerSecond = 50;
-    int width = 640;
-    int height = 480;
+    int framesPerSecond = ticksPerSecond;
+    int width = showWidth;
+    int height = showHeight;
     bool help = false;
     bool version = false;
     bool force = false;  // --frames may replace the frames of an earlier run

@@ -3,6 +3,7 @@
 // folder before this runs.
 #include <cmath>
 
+#include "common/show_facts.h"
 #include "platform/web/page.h"
 #include "platform/web/web_display.h"
 #include "platform/win32.h"
@@ -10,7 +11,6 @@
 
 namespace {
 
-const char startQuestion[] = "Masz monitor?";
 constexpr double tickSeconds = 0.02;
 
 }  // namespace
@@ -24,7 +24,7 @@ int main() {
         return 2;
     }
     if (startAnswer != 0) {
-        answerMessageBoxInAdvance(startQuestion, startAnswer);
+        answerMessageBoxInAdvance(startQuestionText, startAnswer);
     }
     if (atSeconds >= 0.0) {
         runOnShowTime(std::llround(atSeconds / tickSeconds), atText);

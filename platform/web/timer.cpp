@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/show_facts.h"
 #include "platform/web/page.h"
 #include "platform/web/web_display.h"
 #include "platform/win32_standin/due_ticks.h"
@@ -16,7 +17,7 @@
 namespace {
 
 constexpr int64_t nanosecondsPerMillisecond = 1000000;
-constexpr int64_t frameNanoseconds = 20 * nanosecondsPerMillisecond;
+constexpr int64_t frameNanoseconds = tickPeriodNanoseconds;
 
 struct PageTimer {
     LPTIMECALLBACK callback;
