@@ -111,6 +111,9 @@ mergeInto(LibraryManager.library, {
         });
         buttons.appendChild(button);
       }
+      // The start-up question, the only one with two answers, comes with the page's word on the
+      // show's white flashes.
+      document.getElementById('flashes').hidden = (type & 0xF) !== MB_YESNO;
       page.overlayOpen = true;
       box.hidden = false;
       buttons.firstChild.focus();
