@@ -9,12 +9,6 @@
 #include "platform/win32.h"
 #include "platform/win32_standin/message_boxes.h"
 
-namespace {
-
-constexpr double tickSeconds = 0.02;
-
-}  // namespace
-
 int main() {
     int startAnswer = 0;
     double atSeconds = -1.0;
@@ -27,7 +21,7 @@ int main() {
         answerMessageBoxInAdvance(startQuestionText, startAnswer);
     }
     if (atSeconds >= 0.0) {
-        runOnShowTime(std::llround(atSeconds / tickSeconds), atText);
+        runOnShowTime(std::llround(atSeconds * ticksPerSecond), atText);
     }
     char commandLine[] = "";
     const int exitCode = WinMain(GetModuleHandleA(nullptr), nullptr, commandLine, SW_SHOW);

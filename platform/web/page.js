@@ -11,6 +11,7 @@ mergeInto(LibraryManager.library, {
     musicStart: 0,
     timers: [],
     ended: false,
+    againUrl: null,
 
     start: function() {
       const page = davirizePage;
@@ -61,7 +62,22 @@ mergeInto(LibraryManager.library, {
   page_read_options__deps: ['$davirizePage'],
   page_read_options: function(startAnswerPtr, atSecondsPtr, atTextPtr, atTextSize) {
     const options = new URLSearchParams(location.search);
+    // One line on the page; "Again" then opens the page without the options it names.
+    const refuse = (line, badOptions) => {
+      const message = document.getElementById('message');
+      message.textContent = 'davirize: ' + line;
+      message.hidden = false;
+      console.error('davirize: ' + line);
+      for (const name of badOptions) options.delete(name);
+      const query = options.toString();
+      davirizePage.againUrl = location.pathname + (query ? '?' + query : '');
+      return 0;
+    };
     const IDYES = 6, IDNO = 7;
+    if (options.has('window') && options.has('fullscreen')) {
+      return refuse('?window and ?fullscreen answer the question both ways: choose one',
+                    ['window', 'fullscreen']);
+    }
     let answer = 0;
     if (options.has('window')) answer = IDNO;
     if (options.has('fullscreen')) answer = IDYES;
@@ -71,11 +87,8 @@ mergeInto(LibraryManager.library, {
       const text = options.get('at');
       at = /^[0-9]+(\.[0-9]+)?$/.test(text) ? Number(text) : NaN;
       if (!isFinite(at)) {
-        const message = document.getElementById('message');
-        message.textContent = 'davirize: ?at= needs a number of seconds, like ?at=12.5';
-        message.hidden = false;
-        console.error('davirize: ?at= needs a number of seconds, not "' + text + '"');
-        return 0;
+        return refuse('?at= needs a number of seconds, like ?at=12.5, not "' + text + '"',
+                      ['at']);
       }
       stringToUTF8(text, atTextPtr, atTextSize);
     }
@@ -303,7 +316,9 @@ mergeInto(LibraryManager.library, {
     }
     if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
     document.getElementById('screen').hidden = true;
-    document.getElementById('ended').hidden = false;
+    const ended = document.getElementById('ended');
+    if (page.againUrl) ended.querySelector('a').href = page.againUrl;
+    ended.hidden = false;
     Module['davirizeExitCode'] = exitCode;
   },
 });
