@@ -124,9 +124,16 @@ mergeInto(LibraryManager.library, {
         });
         buttons.appendChild(button);
       }
-      // The start-up question, the only one with two answers, comes with the page's word on the
-      // show's white flashes.
-      document.getElementById('flashes').hidden = (type & 0xF) !== MB_YESNO;
+      // The page's own word under the show's box: on the white flashes with the start-up question
+      // (the only one with two answers), and why the show failed where the browser gives no
+      // WebGL, which the show's own "#4" cannot say.
+      const note = document.getElementById('question-note');
+      const probe = document.createElement('canvas');
+      const webgl = probe.getContext('webgl2') || probe.getContext('webgl');
+      note.textContent = (type & 0xF) === MB_YESNO ? 'The show has full-screen white flashes.'
+                       : !webgl ? 'This browser gives the page no WebGL, which the show draws with.'
+                       : '';
+      note.hidden = note.textContent === '';
       page.overlayOpen = true;
       box.hidden = false;
       buttons.firstChild.focus();
