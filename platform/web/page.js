@@ -50,12 +50,22 @@ mergeInto(LibraryManager.library, {
       const button = document.getElementById('sound');
       if (!button) return;
       button.hidden = false;
-      const allow = () => {
-        page.allowSound();
+      const settle = () => {
         button.hidden = true;
         window.removeEventListener('click', allow, true);
+        page.audio.removeEventListener('statechange', runningByItself);
+      };
+      const allow = () => {
+        page.allowSound();
+        settle();
+      };
+      // Some browsers make the context suspended and run it a moment later without a click: the
+      // offer goes as soon as the sound plays, however it came to.
+      const runningByItself = () => {
+        if (page.audio.state === 'running') settle();
       };
       window.addEventListener('click', allow, true);
+      page.audio.addEventListener('statechange', runningByItself);
     },
   },
 
