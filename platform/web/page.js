@@ -250,7 +250,7 @@ mergeInto(LibraryManager.library, {
         const right = decoded.numberOfChannels > 1 ? decoded.getChannelData(1) : left;
         const samples = _malloc(frames * 4);
         if (!samples) {
-          console.error('muzak.mp3: cannot play the music: out of memory');
+          err('muzak.mp3: cannot play the music: out of memory');
           wakeUp(0);
           return;
         }
@@ -263,7 +263,7 @@ mergeInto(LibraryManager.library, {
         {{{ makeSetValue('frameCountPtr', 0, 'frames', 'i32') }}};
         wakeUp(samples);
       }, (error) => {
-        console.error('muzak.mp3: cannot play the music: ' + error);
+        err('muzak.mp3: cannot play the music: ' + error);
         wakeUp(0);
       });
     });
