@@ -220,21 +220,21 @@ TEST_F(AssetToolTest, EachCommandHasItsUsageForHelpAndForAWrongNumberOfOperands)
         std::string tooFew;
         std::string tooMany;  // empty when any number above the fewest is taken
     };
-    const std::string a = path("a");
-    const std::string b = path("b");
-    const std::string c = path("c");
-    const std::string d = path("d");
+    const std::string first = path("a");
+    const std::string second = path("b");
+    const std::string third = path("c");
+    const std::string fourth = path("d");
     const Case cases[] = {
-        {"pack", "davirize-assets pack OUT.avfs FILE... [--force]", a + " --force", ""},
-        {"list", "davirize-assets list ARCHIVE", "", a + " " + b},
-        {"extract", "davirize-assets extract ARCHIVE NAME OUTFILE [--force]", a + " n",
-         a + " n " + b + " " + c},
-        {"extract-all", "davirize-assets extract-all ARCHIVE DIR [--force]", a,
-         a + " " + b + " " + c},
-        {"decode-png", "davirize-assets decode-png IN.png OUT.rgba [--force]", a + " --force",
-         a + " " + b + " " + c},
+        {"pack", "davirize-assets pack OUT.avfs FILE... [--force]", first + " --force", ""},
+        {"list", "davirize-assets list ARCHIVE", "", first + " " + second},
+        {"extract", "davirize-assets extract ARCHIVE NAME OUTFILE [--force]", first + " n",
+         first + " n " + second + " " + third},
+        {"extract-all", "davirize-assets extract-all ARCHIVE DIR [--force]", first,
+         first + " " + second + " " + third},
+        {"decode-png", "davirize-assets decode-png IN.png OUT.rgba [--force]", first + " --force",
+         first + " " + second + " " + third},
         {"inflate", "davirize-assets inflate IN.zlib OUT.bin [--max-size N] [--force]",
-         a + " --max-size 5", a + " " + b + " " + c + " " + d},
+         first + " --max-size 5", first + " " + second + " " + third + " " + fourth},
     };
     const std::map<std::string, std::string> before = snapshot();
     ASSERT_EQ(run("--help"), 0);
@@ -243,7 +243,7 @@ TEST_F(AssetToolTest, EachCommandHasItsUsageForHelpAndForAWrongNumberOfOperands)
         const std::string usage = std::string("usage: ") + c.usage + "\n";
         EXPECT_NE(overview.find(std::string(c.usage) + "\n"), std::string::npos) << c.command;
         for (const std::string& help :
-             {std::string(" --help"), " " + a + " --help", " --help --bogus"}) {
+             {std::string(" --help"), " " + first + " --help", std::string(" --help --bogus")}) {
             EXPECT_EQ(run(c.command + help), 0) << c.command << help;
             EXPECT_EQ(output_, usage) << c.command << help;
             EXPECT_EQ(errors_, "") << c.command << help;
