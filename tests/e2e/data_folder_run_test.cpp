@@ -87,6 +87,24 @@ TEST(DataFolderRunTest, StartingFolderRemovedUnderTheProgramIsRefusedWithOneLine
     fs::remove_all(parent);
 }
 
+// --version still answers there, and says why it cannot name a data folder.
+TEST(DataFolderRunTest, VersionFromARemovedStartingFolderSaysItCannotResolveIt) {
+    const std::string parent = makeTemporaryFolder("removed-start");
+    const std::string removed = parent + "/removed";
+    ASSERT_TRUE(fs::create_directory(removed));
+    const ProgramRun run = runProgram(
+        "/bin/sh",
+        {"-c", "cd \"$0\" && rmdir \"$0\" && exec \"$1\" --version >&2", removed, DAVIRIZE_PROGRAM},
+        parent);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    const std::vector<std::string> printed = lines(run.standardError);
+    ASSERT_EQ(printed.size(), 2u) << run.standardError;
+    EXPECT_EQ(printed[1],
+              "data folder: none (the current folder cannot be resolved: No such "
+              "file or directory)");
+    fs::remove_all(parent);
+}
+
 struct VersionCase {
     const char* name;
     std::vector<std::string> dataFiles;  // copied into the folder the program starts in
