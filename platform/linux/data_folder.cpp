@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 
 #include "common/show_facts.h"
 #ifndef DAVIRIZE_INSTALLED_DATA_DIR
@@ -15,10 +17,13 @@ namespace {
 
 const char* const dataFiles[] = {archiveFileName, musicFileName};
 
-std::string currentFolder() {
+// The working folder, or empty with *error set to the system's reason (a folder removed under
+// the program has no path).
+std::string currentFolder(std::string* error) {
     std::vector<char> buffer(4096);
     while (getcwd(buffer.data(), buffer.size()) == nullptr) {
         if (errno != ERANGE || buffer.size() > (1u << 20)) {
+            *error = std::strerror(errno == ERANGE ? ENAMETOOLONG : errno);
             return std::string();
         }
         buffer.resize(buffer.size() * 2);
@@ -67,17 +72,34 @@ std::vector<std::string> dataFolderCandidates(const std::string& currentFolder,
     return candidates;
 }
 
-std::string findDataFolder(const std::vector<std::string>& candidates) {
+DataFolderSearch searchDataFolder(const std::vector<std::string>& candidates) {
+    DataFolderSearch search;
+    search.candidates = candidates;
     for (const std::string& folder : candidates) {
-        bool holdsAll = true;
+        std::vector<const char*> missing;
         for (const char* name : dataFiles) {
-            holdsAll = holdsAll && access((folder + "/" + name).c_str(), R_OK) == 0;
+            if (access((folder + "/" + name).c_str(), F_OK) != 0) {
+                missing.push_back(name);
+            }
         }
-        if (holdsAll) {
-            return folder;
+        if (missing.size() < std::size(dataFiles)) {
+            search.folder = folder;
+            search.missingFile = missing.empty() ? std::string() : missing.front();
+            return search;
         }
     }
-    return std::string();
+    return search;
+}
+
+std::string dataFolderLine(const DataFolderSearch& search) {
+    if (search.folder.empty()) {
+        return "data folder: none found (looked in " + joinedList(search.candidates) + ")";
+    }
+    if (!search.missingFile.empty()) {
+        return "data folder: " + search.folder + ", but " + search.missingFile +
+               " is missing there";
+    }
+    return "data folder: " + search.folder;
 }
 
 std::string anchoredPath(const std::string& startFolder, const std::string& path) {
@@ -87,14 +109,39 @@ std::string anchoredPath(const std::string& startFolder, const std::string& path
     return startFolder + (startFolder.back() == '/' ? "" : "/") + path;
 }
 
+std::string dataFolderLineFromHere() {
+    std::string error;
+    const std::string startFolder = currentFolder(&error);
+    if (startFolder.empty()) {
+        return "data folder: none (the current folder cannot be resolved: " + error + ")";
+    }
+    return dataFolderLine(searchDataFolder(
+        dataFolderCandidates(startFolder, programFolder(), DAVIRIZE_INSTALLED_DATA_DIR)));
+}
+
 bool enterDataFolder(const std::vector<std::string*>& outputPaths) {
-    const std::string startFolder = currentFolder();
-    const std::vector<std::string> candidates =
-        dataFolderCandidates(startFolder, programFolder(), DAVIRIZE_INSTALLED_DATA_DIR);
-    const std::string found = findDataFolder(candidates);
+    // Without it, outputs named relative to it would land in whatever folder holds the data.
+    std::string error;
+    const std::string startFolder = currentFolder(&error);
+    if (startFolder.empty()) {
+        std::fprintf(stderr, "davirize: cannot resolve the folder it was started in: %s\n",
+                     error.c_str());
+        return false;
+    }
+    const DataFolderSearch search = searchDataFolder(
+        dataFolderCandidates(startFolder, programFolder(), DAVIRIZE_INSTALLED_DATA_DIR));
+    const std::string& found = search.folder;
     if (found.empty()) {
-        std::fprintf(stderr, "davirize: cannot find davirize.avfs and muzak.mp3 in %s\n",
-                     joinedList(candidates).c_str());
+        std::fprintf(stderr, "davirize: cannot find %s and %s in %s\n", archiveFileName,
+                     musicFileName, joinedList(search.candidates).c_str());
+        return false;
+    }
+    // Without its music the show ends at once with nothing said; without its archive it plays
+    // with every picture blank. Taking the partner from a later folder would mix two sets.
+    if (!search.missingFile.empty()) {
+        std::fprintf(stderr, "davirize: %s is missing from %s, the first folder that holds %s\n",
+                     search.missingFile.c_str(), found.c_str(),
+                     search.missingFile == archiveFileName ? musicFileName : archiveFileName);
         return false;
     }
     if (found == startFolder) {

@@ -12,14 +12,31 @@ std::vector<std::string> dataFolderCandidates(const std::string& currentFolder,
                                               const std::string& programFolder,
                                               const std::string& installedFolder);
 
-// The first candidate that holds both data files, or empty when none does.
-std::string findDataFolder(const std::vector<std::string>& candidates);
+struct DataFolderSearch {
+    std::vector<std::string> candidates;  // the folders looked in, in order
+    // The first candidate that holds either data file: a user's own archive is never passed
+    // over for an installed pair. Empty when no candidate holds one.
+    std::string folder;
+    std::string missingFile;  // the data file that folder lacks; empty when it holds both
+};
+
+// Looks through the candidates; a name that exists counts, whether or not it can be read (the
+// show says so when it cannot).
+DataFolderSearch searchDataFolder(const std::vector<std::string>& candidates);
+
+// The search as one line without its newline, for --version: "data folder: FOLDER", with what
+// is missing there, or "data folder: none found (looked in A, B, C)".
+std::string dataFolderLine(const DataFolderSearch& search);
 
 // The path as seen from startFolder, so that it names the same file from any working folder.
 // Empty and absolute paths are returned as they are.
 std::string anchoredPath(const std::string& startFolder, const std::string& path);
 
-// Looks in the current folder, this program's folder and the installed data folder, makes the
-// first that holds both files the working folder and anchors each non-empty output path to the
-// starting folder. False after printing one error line that names the folders looked in.
+// The line --version prints after the version: the data folder a run started here would use.
+std::string dataFolderLineFromHere();
+
+// Resolves the starting folder, finds the data folder from it, makes that the working folder
+// and anchors each non-empty output path to the starting folder. False after printing one
+// error line: the starting folder cannot be resolved (it was removed under the program), no
+// folder holds a data file, or the first that holds one lacks the other.
 bool enterDataFolder(const std::vector<std::string*>& outputPaths);

@@ -107,6 +107,7 @@ int main(int argc, char** argv) {
     }
     if (options.version) {
         std::fputs(versionText(), stdout);
+        std::printf("%s\n", dataFolderLineFromHere().c_str());
         return 0;
     }
     if (!enterDataFolder({&options.recordFile, &options.framesDir, &defaultRecording})) {

@@ -186,7 +186,9 @@ const std::vector<OptionRow>& optionTable() {
          "let --frames replace the frames of an earlier run in DIR (it refuses a folder that "
          "holds them otherwise)",
          applyForce},
-        {"--version", nullptr, nullptr, "print the version and exit", applyVersion},
+        {"--version", nullptr, nullptr,
+         "print the version and, on a second line, the data folder a run would use, and exit",
+         applyVersion},
         {"--help", "-h", nullptr, "print this and exit", applyHelp},
     };
     return table;
@@ -282,8 +284,10 @@ const std::vector<std::string>& usageNotes() {
         "Without a display (DISPLAY and WAYLAND_DISPLAY unset) the show runs headless and "
         "records davirize.mp4 in the current folder.",
         "The show reads davirize.avfs and muzak.mp3 from the first of these folders that holds "
-        "both: the current folder, the program's own folder, " DAVIRIZE_INSTALLED_DATA_DIR
-        ". Output paths stay relative to the folder the program was started in.",
+        "either: the current folder, the program's own folder, " DAVIRIZE_INSTALLED_DATA_DIR
+        "; when the other file is missing there, it says so and exits with 1. --version names "
+        "the folder it would use. Output paths stay relative to the folder the program was "
+        "started in.",
     };
     return notes;
 }

@@ -210,6 +210,57 @@ TEST_F(AssetToolTest, EveryFailureIsOneLineAndLeavesNoFile) {
     EXPECT_FALSE(anyPartialFile());
 }
 
+// Each command answers --help with its own usage line on standard output and exit 0, wherever
+// --help stands; a wrong number of operands gets that line on standard error and exit 2, as the
+// top level does without a command, and no file is looked at or written.
+TEST_F(AssetToolTest, EachCommandHasItsUsageForHelpAndForAWrongNumberOfOperands) {
+    struct Case {
+        const char* command;
+        const char* usage;
+        std::string tooFew;
+        std::string tooMany;  // empty when any number above the fewest is taken
+    };
+    const std::string first = path("a");
+    const std::string second = path("b");
+    const std::string third = path("c");
+    const std::string fourth = path("d");
+    const Case cases[] = {
+        {"pack", "davirize-assets pack OUT.avfs FILE... [--force]", first + " --force", ""},
+        {"list", "davirize-assets list ARCHIVE", "", first + " " + second},
+        {"extract", "davirize-assets extract ARCHIVE NAME OUTFILE [--force]", first + " n",
+         first + " n " + second + " " + third},
+        {"extract-all", "davirize-assets extract-all ARCHIVE DIR [--force]", first,
+         first + " " + second + " " + third},
+        {"decode-png", "davirize-assets decode-png IN.png OUT.rgba [--force]", first + " --force",
+         first + " " + second + " " + third},
+        {"inflate", "davirize-assets inflate IN.zlib OUT.bin [--max-size N] [--force]",
+         first + " --max-size 5", first + " " + second + " " + third + " " + fourth},
+    };
+    const std::map<std::string, std::string> before = snapshot();
+    ASSERT_EQ(run("--help"), 0);
+    const std::string overview = output_;
+    for (const Case& c : cases) {
+        const std::string usage = std::string("usage: ") + c.usage + "\n";
+        EXPECT_NE(overview.find(std::string(c.usage) + "\n"), std::string::npos) << c.command;
+        for (const std::string& help :
+             {std::string(" --help"), " " + first + " --help", std::string(" --help --bogus")}) {
+            EXPECT_EQ(run(c.command + help), 0) << c.command << help;
+            EXPECT_EQ(output_, usage) << c.command << help;
+            EXPECT_EQ(errors_, "") << c.command << help;
+        }
+        std::vector<std::string> wrongCounts = {c.tooFew};
+        if (!c.tooMany.empty()) {
+            wrongCounts.push_back(c.tooMany);
+        }
+        for (const std::string& operands : wrongCounts) {
+            EXPECT_EQ(run(c.command + (" " + operands)), 2) << c.command << " " << operands;
+            EXPECT_EQ(errors_, usage) << c.command << " " << operands;
+            EXPECT_EQ(output_, "") << c.command << " " << operands;
+        }
+        EXPECT_EQ(snapshot(), before) << c.command;
+    }
+}
+
 TEST_F(AssetToolTest, NamesOf128BytesOrMoreAreRefused) {
     std::string name(128, 'n');
     writeFile(name, {1});

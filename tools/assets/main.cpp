@@ -30,14 +30,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* usage =
-    "usage: davirize-assets pack OUT.avfs FILE... [--force]\n"
-    "       davirize-assets list ARCHIVE\n"
-    "       davirize-assets extract ARCHIVE NAME OUTFILE [--force]\n"
-    "       davirize-assets extract-all ARCHIVE DIR [--force]\n"
-    "       davirize-assets decode-png IN.png OUT.rgba [--force]\n"
-    "       davirize-assets inflate IN.zlib OUT.bin [--max-size N] [--force]\n";
-
 constexpr size_t defaultInflateLimit = size_t(256) << 20;
 
 int fail(const std::string& message) {
@@ -45,15 +37,23 @@ int fail(const std::string& message) {
     return 1;
 }
 
-// The arguments after the command, with "--force" taken out.
+// The arguments after the command, with the options taken out.
 struct Arguments {
     std::vector<std::string> positional;
+    bool help = false;
     bool force = false;
     bool maxSizeGiven = false;
     std::string maxSize;
 };
 
 bool parseArguments(int argc, char** argv, Arguments* arguments, std::string* error) {
+    // A request for help is answered whatever else the command line holds.
+    for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) {
+            arguments->help = true;
+            return true;
+        }
+    }
     for (int i = 2; i < argc; ++i) {
         std::string argument = argv[i];
         if (argument == "--force") {
@@ -104,9 +104,6 @@ bool isSafeEntryName(const std::string& name) {
 }
 
 int packCommand(const Arguments& arguments) {
-    if (arguments.positional.size() < 2) {
-        return fail("pack needs an output archive and at least one file");
-    }
     std::vector<std::string> files(arguments.positional.begin() + 1, arguments.positional.end());
     std::vector<uint8_t> archive;
     std::string error;
@@ -130,9 +127,6 @@ bool loadArchive(const std::string& path, std::vector<uint8_t>* bytes,
 }
 
 int listCommand(const Arguments& arguments) {
-    if (arguments.positional.size() != 1) {
-        return fail("list needs one archive");
-    }
     std::vector<uint8_t> bytes;
     std::vector<ListedEntry> entries;
     std::string error;
@@ -167,9 +161,6 @@ bool inflateEntry(const std::vector<uint8_t>& archive, const ListedEntry& entry,
 }
 
 int extractCommand(const Arguments& arguments) {
-    if (arguments.positional.size() != 3) {
-        return fail("extract needs an archive, an entry name and an output file");
-    }
     std::vector<uint8_t> bytes;
     std::vector<ListedEntry> entries;
     std::string error;
@@ -220,9 +211,6 @@ std::vector<const ListedEntry*> firstOfEachName(const std::vector<ListedEntry>& 
 // target folder is that folder renamed; into an existing one the files are moved one by one
 // after every name has been checked, and the ones moved are taken back if a move fails.
 int extractAllCommand(const Arguments& arguments) {
-    if (arguments.positional.size() != 2) {
-        return fail("extract-all needs an archive and a folder");
-    }
     std::vector<uint8_t> bytes;
     std::vector<ListedEntry> entries;
     std::string error;
@@ -297,9 +285,6 @@ int extractAllCommand(const Arguments& arguments) {
 }
 
 int decodePngCommand(const Arguments& arguments) {
-    if (arguments.positional.size() != 2) {
-        return fail("decode-png needs an input PNG and an output file");
-    }
     std::vector<uint8_t> png;
     std::string error;
     if (!readInputFile(arguments.positional[0], &png, &error)) {
@@ -389,9 +374,6 @@ bool checkWithZlib(const std::vector<uint8_t>& stream, size_t limit, size_t* inf
 // Adler-32 and the end of the stream, with zlib as the reference; and the show's decoder must
 // give zlib's bytes.
 int inflateCommand(const Arguments& arguments) {
-    if (arguments.positional.size() != 2) {
-        return fail("inflate needs an input zlib stream and an output file");
-    }
     size_t limit = defaultInflateLimit;
     if (arguments.maxSizeGiven) {
         char* end = nullptr;
@@ -447,33 +429,63 @@ int inflateCommand(const Arguments& arguments) {
     return 0;
 }
 
-int runCommand(const std::string& command, const Arguments& arguments) {
-    if (command == "pack") {
-        return packCommand(arguments);
+// Each command with its operands as its usage line names them, and how many it takes: run is
+// called only with a count inside those bounds.
+struct Command {
+    const char* name;
+    const char* synopsis;
+    size_t fewestOperands;
+    size_t mostOperands;
+    int (*run)(const Arguments&);
+};
+
+const Command commands[] = {
+    {"pack", "OUT.avfs FILE... [--force]", 2, SIZE_MAX, packCommand},
+    {"list", "ARCHIVE", 1, 1, listCommand},
+    {"extract", "ARCHIVE NAME OUTFILE [--force]", 3, 3, extractCommand},
+    {"extract-all", "ARCHIVE DIR [--force]", 2, 2, extractAllCommand},
+    {"decode-png", "IN.png OUT.rgba [--force]", 2, 2, decodePngCommand},
+    {"inflate", "IN.zlib OUT.bin [--max-size N] [--force]", 2, 2, inflateCommand},
+};
+
+std::string usageLine(const Command& command) {
+    return std::string("davirize-assets ") + command.name + " " + command.synopsis + "\n";
+}
+
+std::string usage() {
+    std::string text;
+    for (const Command& command : commands) {
+        text += (text.empty() ? "usage: " : "       ") + usageLine(command);
     }
-    if (command == "list") {
-        return listCommand(arguments);
+    return text;
+}
+
+// As at the top level: asked for, the usage goes to standard output with exit 0; a command line
+// that cannot be right goes to standard error with exit 2, before any file is looked at.
+int runCommand(const std::string& name, const Arguments& arguments) {
+    for (const Command& command : commands) {
+        if (name != command.name) {
+            continue;
+        }
+        if (arguments.help) {
+            std::fputs(("usage: " + usageLine(command)).c_str(), stdout);
+            return 0;
+        }
+        const size_t operands = arguments.positional.size();
+        if (operands < command.fewestOperands || operands > command.mostOperands) {
+            std::fputs(("usage: " + usageLine(command)).c_str(), stderr);
+            return 2;
+        }
+        return command.run(arguments);
     }
-    if (command == "extract") {
-        return extractCommand(arguments);
-    }
-    if (command == "extract-all") {
-        return extractAllCommand(arguments);
-    }
-    if (command == "decode-png") {
-        return decodePngCommand(arguments);
-    }
-    if (command == "inflate") {
-        return inflateCommand(arguments);
-    }
-    return fail("unknown command \"" + printable(command) + "\" (see --help)");
+    return fail("unknown command \"" + printable(name) + "\" (see --help)");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2 || std::strcmp(argv[1], "--help") == 0) {
-        std::fputs(usage, argc < 2 ? stderr : stdout);
+        std::fputs(usage().c_str(), argc < 2 ? stderr : stdout);
         return argc < 2 ? 2 : 0;
     }
     // Whatever a command throws (no memory, a file system error) ends it with one line too.
