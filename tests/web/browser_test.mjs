@@ -1,17 +1,14 @@
-// The browser stage's checks, against the page folder served at the address given: the start
-// question, golden frames under ?window&at=, the music's real time, the end and Escape. Prints
-// "ok: <check>" per passed check and exits non-zero at the first failure.
+// One browser check (tests/web/check), against the probe's page folder served at the address
+// given: golden frames under ?window&at= for one part, or the start question, the music's real
+// time and the end, or fullscreen and Escape. Prints what it saw; exits 0 when everything held,
+// 1 when something did not, 2 on bad arguments.
 //
-//   node browser_test.mjs http://127.0.0.1:PORT/ GOLDEN_DIR GOLDEN_TEST_SOURCE PROFILE_DIR
+//   node browser_test.mjs CHECK http://127.0.0.1:PORT/ GOLDEN_DIR GOLDEN_TEST_SOURCE PROFILE_DIR
 import fs from 'node:fs';
 import path from 'node:path';
 import {launchChromium, openPage, sleep} from './chromium.mjs';
 
-const [baseUrl, goldenDir, goldenSource, profileDir] = process.argv.slice(2);
-if (!profileDir) {
-  console.error('usage: browser_test.mjs URL GOLDEN_DIR GOLDEN_TEST_SOURCE PROFILE_DIR');
-  process.exit(2);
-}
+const [checkName, baseUrl, goldenDir, goldenSource, profileDir] = process.argv.slice(2);
 
 // The schedule's positions, in seconds of 16-bit stereo at 44.1 kHz.
 const bytesPerSecond = 176400;
@@ -37,7 +34,7 @@ const neighbourhoodShareAllowed = 0.02;
 
 let failed = false;
 function ok(what) {
-  console.log('ok: ' + what);
+  console.log('holds: ' + what);
 }
 function fail(what) {
   console.log('FAILED: ' + what);
@@ -117,48 +114,43 @@ async function waitForFrames(page, count) {
                              {timeout: 30000}, start + count);
 }
 
-async function goldenFrames(browser, problems, outputDir) {
+// One held page per part: ?at= brings the show there on show time, then each golden moment of
+// that part is set as the golden test sets it and drawn by the page.
+async function goldenFrames(browser, problems, outputDir, hold) {
   const moments = goldenMoments();
   const comparePage = await browser.newPage();
-  // One held page per part: ?at= brings the show there on show time, then each golden moment of
-  // that part is set as the golden test sets it and drawn by the page.
-  const holds = [{part: 1, at: '3.3', label: 'part one with stars'},
-                 {part: 2, at: '14', label: 'part two'},
-                 {part: 3, at: '24', label: 'part three'}];
-  for (const hold of holds) {
-    const page = await openPage(browser, problems);
-    await page.goto(baseUrl + '?window&at=' + hold.at);
-    await page.waitForFunction((title) => document.title === title, {timeout: 180000},
-                               'davirize at ' + hold.at);
-    const part = await page.evaluate(() => Module._davirizeCurrentPart());
-    check(part === hold.part, `?window&at=${hold.at} holds the show in ${hold.label}`,
-          'part ' + part);
-    const canvas = await page.$('#canvas');
-    for (const moment of moments.filter((m) => m.part === hold.part)) {
-      await page.evaluate((m) => Module._davirizeShowMoment(m.part, m.slide, m.animTime, m.left,
-                                                            m.right, m.fade, m.starUpdates),
-                          moment);
-      await waitForFrames(page, 2);
-      const shot = await canvas.screenshot({type: 'png'});
-      const golden = fs.readFileSync(path.join(goldenDir, moment.name + '.png'));
-      const result = await compareImages(comparePage, 'data:image/png;base64,' + shot.toString('base64'),
-                                         'data:image/png;base64,' + golden.toString('base64'));
-      const shotPath = path.join(outputDir, moment.name + '-web.png');
-      fs.writeFileSync(shotPath, shot);
-      const detail = result.sizeMismatch ||
-          `${result.differing} pixels (${(result.share * 100).toFixed(3)} %) differ by more than ` +
-          `${channelTolerance}, worst ${result.worst}; ` +
-          `${(result.neighbourhoodShare * 100).toFixed(3)} % differ from their whole 3 x 3 ` +
-          `neighbourhood of the golden`;
-      console.log(`  ${moment.name}: ${detail}`);
-      const matches = !result.sizeMismatch && (result.share <= differingShareAllowed ||
-                                               result.neighbourhoodShare <= neighbourhoodShareAllowed);
-      check(matches,
-            `golden frame ${moment.name} in the browser`, detail + '; the page drew ' + shotPath);
-    }
-    await page.close();
-    await problemsCheck(problems, `?window&at=${hold.at}`);
+  const page = await openPage(browser, problems);
+  await page.goto(baseUrl + '?window&at=' + hold.at);
+  await page.waitForFunction((title) => document.title === title, {timeout: 180000},
+                             'davirize at ' + hold.at);
+  const part = await page.evaluate(() => Module._davirizeCurrentPart());
+  check(part === hold.part, `?window&at=${hold.at} holds the show in ${hold.label}`,
+        'part ' + part);
+  const canvas = await page.$('#canvas');
+  for (const moment of moments.filter((m) => m.part === hold.part)) {
+    await page.evaluate((m) => Module._davirizeShowMoment(m.part, m.slide, m.animTime, m.left,
+                                                          m.right, m.fade, m.starUpdates),
+                        moment);
+    await waitForFrames(page, 2);
+    const shot = await canvas.screenshot({type: 'png'});
+    const golden = fs.readFileSync(path.join(goldenDir, moment.name + '.png'));
+    const result = await compareImages(comparePage, 'data:image/png;base64,' + shot.toString('base64'),
+                                       'data:image/png;base64,' + golden.toString('base64'));
+    const shotPath = path.join(outputDir, moment.name + '-web.png');
+    fs.writeFileSync(shotPath, shot);
+    const detail = result.sizeMismatch ||
+        `${result.differing} pixels (${(result.share * 100).toFixed(3)} %) differ by more than ` +
+        `${channelTolerance}, worst ${result.worst}; ` +
+        `${(result.neighbourhoodShare * 100).toFixed(3)} % differ from their whole 3 x 3 ` +
+        `neighbourhood of the golden`;
+    console.log(`  ${moment.name}: ${detail}`);
+    const matches = !result.sizeMismatch && (result.share <= differingShareAllowed ||
+                                             result.neighbourhoodShare <= neighbourhoodShareAllowed);
+    check(matches,
+          `golden frame ${moment.name} in the browser`, detail + '; the page drew ' + shotPath);
   }
+  await page.close();
+  await problemsCheck(problems, `?window&at=${hold.at}`);
   await comparePage.close();
 }
 
@@ -240,12 +232,26 @@ async function fullscreenAndEscape(browser, problems) {
   await problemsCheck(problems, 'fullscreen and Escape');
 }
 
+const checks = {
+  'golden-part-one': (browser, problems) =>
+    goldenFrames(browser, problems, profileDir, {part: 1, at: '3.3', label: 'part one with stars'}),
+  'golden-part-two': (browser, problems) =>
+    goldenFrames(browser, problems, profileDir, {part: 2, at: '14', label: 'part two'}),
+  'golden-part-three': (browser, problems) =>
+    goldenFrames(browser, problems, profileDir, {part: 3, at: '24', label: 'part three'}),
+  'real-time': realTime,
+  'fullscreen': fullscreenAndEscape,
+};
+if (!profileDir || !(checkName in checks)) {
+  console.error('usage: browser_test.mjs ' + Object.keys(checks).join('|') +
+                ' URL GOLDEN_DIR GOLDEN_TEST_SOURCE PROFILE_DIR');
+  process.exit(2);
+}
+
 const problems = [];
 const browser = await launchChromium(profileDir);
 try {
-  await goldenFrames(browser, problems, profileDir);
-  await realTime(browser, problems);
-  await fullscreenAndEscape(browser, problems);
+  await checks[checkName](browser, problems);
 } catch (error) {
   fail('browser stage: ' + error.message);
 } finally {

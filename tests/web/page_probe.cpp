@@ -1,7 +1,8 @@
 // What the browser stage and the web benchmarks (tests/web/, bench/web/) read and set in the
 // page from outside: the shared show state the tick writes, and the golden frames' way of
-// putting the show at a moment. Linked into the page (platform/web/CMakeLists.txt) and called
-// only from the page's script, between frames: when the show holds or between ticks.
+// putting the show at a moment. Linked into the page's test twin, davirize-probe (the shipped
+// page does not carry it), and called only from the page's script, between frames: when the
+// show holds or between ticks.
 #include <emscripten/emscripten.h>
 
 #include "platform/bass.h"
