@@ -2,6 +2,7 @@
 // (headless) GL context.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -10,6 +11,8 @@
 #include <png.h>
 #include <unistd.h>
 
+#include "assets/archive_images.h"
+#include "assets/png.h"
 #include "assets/textures.h"
 #include "platform/win32.h"
 #include "tests/assets/stream_builders.h"
@@ -158,6 +161,72 @@ TEST_F(TextureLoadTest, MissingOrUndecodableEntriesLeaveTheNumberWithoutAnImage)
         int height = -1;
         readTexture(number, &width, &height);
         EXPECT_EQ(width, 0) << number;
+    }
+}
+
+bool listedAsNotLoaded(const std::string& name) {
+    const std::vector<std::string>& names = imagesNotLoaded();
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+TEST_F(TextureLoadTest, NamesNotLoadedAreListedOnceUntilALoadSucceeds) {
+    Bytes png = encodeWithLibpng(rgbaImage(1, 1, {1, 2, 3, 4}), PNG_FILTER_NONE, 6);
+    writeArchive({{"broken.png", Bytes(40, 7)}, {"good.png", png}});
+    loadTexture("broken.png", 5, 0, 0, 0, 0);
+    loadTexture("absent.png", 6, 1, 42, 42, 42);
+    loadTexture("absent.png", 6, 1, 42, 42, 42);
+    loadTexture("good.png", 7, 0, 0, 0, 0);
+    EXPECT_TRUE(listedAsNotLoaded("broken.png"));
+    EXPECT_EQ(std::count(imagesNotLoaded().begin(), imagesNotLoaded().end(), "absent.png"), 1);
+    EXPECT_FALSE(listedAsNotLoaded("good.png"));
+    writeArchive({{"absent.png", png}});
+    loadTexture("absent.png", 6, 1, 42, 42, 42);
+    EXPECT_FALSE(listedAsNotLoaded("absent.png"));
+}
+
+// The GL implementation's largest texture bounds the image before it is decoded.
+TEST_F(TextureLoadTest, ImageWiderThanTheLargestTextureIsNotLoaded) {
+    GLint largestSide = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largestSide);
+    ASSERT_GT(largestSide, 0);
+    ASSERT_LE(uint64_t(largestSide) + 1, pngPixelBudget);
+    writeArchive({{"widest.png", blackGreyPng(uint32_t(largestSide), 1)},
+                  {"too_wide.png", blackGreyPng(uint32_t(largestSide) + 1, 1)}});
+    loadTexture("widest.png", 8, 0, 0, 0, 0);
+    loadTexture("too_wide.png", 9, 0, 0, 0, 0);
+    int width = 0;
+    int height = 0;
+    readTexture(8, &width, &height);
+    EXPECT_EQ(width, largestSide);
+    readTexture(9, &width, &height);
+    EXPECT_EQ(width, 0);
+    EXPECT_TRUE(listedAsNotLoaded("too_wide.png"));
+}
+
+// Four images at the pixel budget fill the archive's: a fifth texture gets no image. Loading a
+// number again replaces its image, so its own pixels do not count against it.
+TEST_F(TextureLoadTest, ArchiveBudgetIsSharedByTheTexturesAndFreedByReloading) {
+    static_assert(archivePixelBudget == 4 * pngPixelBudget, "four images fill the budget");
+    const Bytes full = blackGreyPng(2048, 2048);
+    writeArchive({{"full.png", full}, {"small.png", blackGreyPng(2, 2)}});
+    for (int number = 11; number <= 14; ++number) {
+        loadTexture("full.png", number, 0, 0, 0, 0);
+    }
+    loadTexture("small.png", 15, 0, 0, 0, 0);
+    int width = -1;
+    int height = -1;
+    readTexture(15, &width, &height);
+    EXPECT_EQ(width, 0) << "a fifth image past the archive's budget";
+    loadTexture("full.png", 11, 0, 0, 0, 0);
+    loadTexture("small.png", 14, 0, 0, 0, 0);
+    loadTexture("small.png", 15, 0, 0, 0, 0);
+    struct {
+        int number;
+        int width;
+    } expected[] = {{11, 2048}, {12, 2048}, {13, 2048}, {14, 2}, {15, 2}};
+    for (const auto& e : expected) {
+        readTexture(e.number, &width, &height);
+        EXPECT_EQ(width, e.width) << e.number;
     }
 }
 
