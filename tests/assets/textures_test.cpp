@@ -203,30 +203,33 @@ TEST_F(TextureLoadTest, ImageWiderThanTheLargestTextureIsNotLoaded) {
     EXPECT_TRUE(listedAsNotLoaded("too_wide.png"));
 }
 
-// Four images at the pixel budget fill the archive's: a fifth texture gets no image. Loading a
-// number again replaces its image, so its own pixels do not count against it.
+// Four images just under the pixel budget nearly fill the archive's, and a fifth at the pixel
+// budget gets no image. Loading a number again replaces its image, so its own pixels do not count
+// against it. Other tests of this process may hold textures of a few thousand pixels; the sizes
+// leave room for 256 Ki pixels of those.
 TEST_F(TextureLoadTest, ArchiveBudgetIsSharedByTheTexturesAndFreedByReloading) {
     static_assert(archivePixelBudget == 4 * pngPixelBudget, "four images fill the budget");
-    const Bytes full = blackGreyPng(2048, 2048);
-    writeArchive({{"full.png", full}, {"small.png", blackGreyPng(2, 2)}});
+    writeArchive({{"nearly.png", blackGreyPng(2048, 1984)},
+                  {"full.png", blackGreyPng(2048, 2048)},
+                  {"small.png", blackGreyPng(2, 2)}});
     for (int number = 11; number <= 14; ++number) {
-        loadTexture("full.png", number, 0, 0, 0, 0);
+        loadTexture("nearly.png", number, 0, 0, 0, 0);
     }
-    loadTexture("small.png", 15, 0, 0, 0, 0);
+    loadTexture("full.png", 15, 0, 0, 0, 0);
     int width = -1;
     int height = -1;
     readTexture(15, &width, &height);
-    EXPECT_EQ(width, 0) << "a fifth image past the archive's budget";
+    EXPECT_EQ(height, 0) << "a fifth image past the archive's budget";
     loadTexture("full.png", 11, 0, 0, 0, 0);
     loadTexture("small.png", 14, 0, 0, 0, 0);
-    loadTexture("small.png", 15, 0, 0, 0, 0);
+    loadTexture("full.png", 15, 0, 0, 0, 0);
     struct {
         int number;
-        int width;
-    } expected[] = {{11, 2048}, {12, 2048}, {13, 2048}, {14, 2}, {15, 2}};
+        int height;
+    } expected[] = {{11, 2048}, {12, 1984}, {13, 1984}, {14, 2}, {15, 2048}};
     for (const auto& e : expected) {
         readTexture(e.number, &width, &height);
-        EXPECT_EQ(width, e.width) << e.number;
+        EXPECT_EQ(height, e.height) << e.number;
     }
 }
 
