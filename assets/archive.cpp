@@ -43,7 +43,8 @@ uint8_t* inflateEntry(FILE* archive, const ArchiveEntry& entry, long fileSize, u
     }
     uint32_t uncompressedSize = 0;
     if (!readLittleEndian32(archive, &uncompressedSize) ||
-        uncompressedSize > largestPossibleUnpackedSize(entry.compressedSize)) {
+        uncompressedSize > largestPossibleUnpackedSize(entry.compressedSize) ||
+        uncompressedSize > archiveLargestEntrySize) {
         return nullptr;
     }
     // malloc(0) may legally return null, which would read as a failure: ask for a byte at least.

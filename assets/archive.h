@@ -24,6 +24,12 @@ constexpr uint64_t largestPossibleUnpackedSize(uint32_t compressedSize) {
     return uint64_t(compressedSize) * deflateMaximumExpansion + deflateMaximumExpansion;
 }
 
+// The ratio above grows with the packed size; this bound does not. Every entry is one image, and
+// the largest file an image within the PNG decoder's pixel budget needs is that image stored
+// with no compression at all, at most about 20 MiB (archive_images.cpp checks this at compile
+// time). An entry that claims more is refused before anything is allocated or inflated.
+constexpr uint32_t archiveLargestEntrySize = uint32_t(32) << 20;
+
 // The inflated bytes of the first entry called `name` in "davirize.avfs" (working directory), or
 // null. On success *size is the entry's `uncompressedSize`; the caller releases the buffer with
 // free().

@@ -11,7 +11,8 @@ constexpr int pngErrorNoImageData = 2;
 // A stored block whose LEN is not the ones' complement of its NLEN.
 constexpr int inflateErrorStoredLength = 3;
 // A header the decoder does not take: a bit depth other than 8, an unknown colour type, a non-zero
-// compression, filter or interlace method, a width or height of 2^31 or more, or a size whose
+// compression, filter or interlace method, a width or height of 2^31 or more, a size beyond the
+// caller's limits (a side longer than its largest, more pixels than its budget), or a size whose
 // image data is more than the file's bytes can inflate to or whose pixels could not be addressed.
 constexpr int pngErrorUnsupportedHeader = 4;
 // A stream the decoder cannot follow without leaving its buffers: output past the end, a

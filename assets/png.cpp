@@ -119,13 +119,16 @@ void readHeader() {
     // the image needs height of them. Sizes whose image data is more than the input's bytes can
     // inflate to are refused before anything is allocated: a file can hold no such image (and
     // so are images whose pixels would not fit in memory). The buffer is cut to that bound too,
-    // since no stream of this input can write past it.
+    // since no stream of this input can write past it. The caller's limits (its largest side,
+    // its pixel budget) bound the image whatever the file's size.
+    uint64_t pixelCount = uint64_t(uint32_t(s.width)) * uint64_t(uint32_t(s.height));
     uint64_t rowBytes = uint64_t(uint32_t(s.width)) * uint64_t(s.bytesPerPixel) + 1;
     uint64_t imageDataSize = rowBytes * uint64_t(uint32_t(s.height));
     uint64_t inflateLimit = maxInflatedSize(size_t(s.inputEnd - s.inputStart));
-    uint64_t imageSize = uint64_t(uint32_t(s.width)) * uint64_t(uint32_t(s.height)) * 4;
-    if (s.width < 0 || s.height < 0 || imageDataSize > inflateLimit ||
-        imageSize > SIZE_MAX - sizeof(DecodedImage)) {
+    uint64_t imageSize = pixelCount * 4;
+    if (s.width < 0 || s.height < 0 || uint32_t(s.width) > s.limits.largestSide ||
+        uint32_t(s.height) > s.limits.largestSide || pixelCount > s.limits.largestPixelCount ||
+        imageDataSize > inflateLimit || imageSize > SIZE_MAX - sizeof(DecodedImage)) {
         recordError(pngErrorUnsupportedHeader);
         return;
     }
@@ -303,8 +306,9 @@ DecodedImage* convertToImage() {
     return image;
 }
 
-void startDecode(const uint8_t* bytes, size_t size) {
+void startDecode(const uint8_t* bytes, size_t size, const PngLimits& limits) {
     PngWorkingState& s = pngState;
+    s.limits = limits;
     s.inputStart = bytes;
     s.cursor = bytes;
     s.inputEnd = bytes + size;
@@ -361,8 +365,8 @@ void recordError(int code) {
     }
 }
 
-DecodedImage* decodePng(const uint8_t* bytes, size_t size) {
-    startDecode(bytes, size);
+DecodedImage* decodePng(const uint8_t* bytes, size_t size, const PngLimits& limits) {
+    startDecode(bytes, size, limits);
     DecodedImage* image = nullptr;
     if (!buildFixedTables()) {
         recordError(decodeErrorNoMemory);

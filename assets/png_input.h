@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "assets/png.h"
+
 constexpr int pngMaxErrors = 64;
 
 // Serves one decode at a time; all but the palette is set up anew by each decodePng.
@@ -20,6 +22,7 @@ struct PngWorkingState {
     // that the fast path is one comparison.
     const uint8_t* readLimit;
     bool inputDone;
+    PngLimits limits;
     int32_t width;
     int32_t height;
     int bitDepth;

@@ -1,11 +1,47 @@
 #include "assets/textures.h"
 
-#include <cstdlib>
+#include <algorithm>
 #include <cstring>
+#include <map>
 
-#include "assets/archive.h"
+#include "assets/archive_images.h"
 #include "assets/png.h"
 #include "platform/win32.h"
+
+namespace {
+
+// Pixels that each texture number holds, counted against the archive's budget. Loading a number
+// again replaces its image, so its earlier pixels stop counting; a load that fails leaves the
+// earlier image, and its count, in place.
+std::map<int, uint64_t> pixelsHeld;
+std::vector<std::string> namesNotLoaded;
+
+uint64_t pixelsLeftFor(int textureNumber) {
+    uint64_t heldByOthers = 0;
+    for (const auto& held : pixelsHeld) {
+        heldByOthers += held.first == textureNumber ? 0 : held.second;
+    }
+    return heldByOthers < archivePixelBudget ? archivePixelBudget - heldByOthers : 0;
+}
+
+// An implementation that does not answer (no context is current) leaves the side to the pixel
+// budgets alone; its uploads would come to nothing anyway.
+uint32_t largestTextureSide() {
+    GLint side = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &side);
+    return side > 0 ? uint32_t(side) : pngDefaultLimits.largestSide;
+}
+
+void noteLoad(const char* archiveName, bool loaded) {
+    auto known = std::find(namesNotLoaded.begin(), namesNotLoaded.end(), archiveName);
+    if (loaded && known != namesNotLoaded.end()) {
+        namesNotLoaded.erase(known);
+    } else if (!loaded && known == namesNotLoaded.end()) {
+        namesNotLoaded.push_back(archiveName);
+    }
+}
+
+}  // namespace
 
 // Each pixel is handled as one 32-bit word, built from its bytes in memory order, so the loop
 // has no branch and the compiler can run it over several pixels at once.
@@ -46,16 +82,13 @@ void uploadTexture(const uint8_t* pixels, int width, int height, int textureNumb
 // that is not square still stays inside its pixels.
 void loadTexture(const char* archiveName, int textureNumber, int keyed, int keyRed, int keyGreen,
                  int keyBlue) {
-    uint32_t pngSize = 0;
-    uint8_t* png = readArchiveEntry(archiveName, &pngSize);
-    if (!png) {
-        return;
-    }
-    DecodedImage* image = decodePng(png, pngSize);
+    DecodedImage* image =
+        decodeArchiveImage(archiveName, largestTextureSide(), pixelsLeftFor(textureNumber));
+    noteLoad(archiveName, image != nullptr);
     if (!image) {
-        std::free(png);
         return;
     }
+    pixelsHeld[textureNumber] = uint64_t(image->width) * uint64_t(image->height);
     if (keyed == 1) {
         applyColourKey(decodedPixels(image), image->width, image->height, keyRed, keyGreen,
                        keyBlue);
@@ -64,5 +97,8 @@ void loadTexture(const char* archiveName, int textureNumber, int keyed, int keyR
         uploadTexture(decodedPixels(image), image->width, image->height, textureNumber, GL_RGB);
     }
     freeDecodedImage(image);
-    std::free(png);
+}
+
+const std::vector<std::string>& imagesNotLoaded() {
+    return namesNotLoaded;
 }

@@ -2,12 +2,19 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // Reads `archiveName` from the archive, decodes it, keys it when `keyed` is 1 and uploads it as
-// texture `textureNumber`; a name that is missing or does not decode leaves the number without an
-// image.
+// texture `textureNumber`; a name that is missing, does not decode, or is over a budget (wider or
+// taller than GL_MAX_TEXTURE_SIZE, more pixels than the PNG decoder's budget or than what is left
+// of the archive's) leaves the number without an image.
 void loadTexture(const char* archiveName, int textureNumber, int keyed, int keyRed, int keyGreen,
                  int keyBlue);
+
+// The names whose last load left their texture without an image, in the order they were first
+// missed; a later load that succeeds takes a name off.
+const std::vector<std::string>& imagesNotLoaded();
 
 // Sets A to 0 on pixels of exactly the key colour and to 255 on all others, in place.
 void applyColourKey(uint8_t* pixels, int width, int height, int keyRed, int keyGreen, int keyBlue);

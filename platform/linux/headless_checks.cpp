@@ -10,10 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "assets/archive_images.h"
+#include "assets/png.h"
+#include "assets/texture_table.h"
 #include "common/shared_state.h"
 #include "common/show_facts.h"
 #include "platform/headless/offscreen_context.h"
 #include "platform/music/mpeg_audio.h"
+#include "platform/win32.h"
 
 namespace {
 
@@ -75,10 +79,40 @@ bool musicLastsTheShow() {
     return true;
 }
 
+// The side the run's textures may have. Without a context the images are checked against the
+// pixel budgets alone; the picture-size check then stops the run.
+uint32_t largestTextureSide() {
+    if (!makeOffscreenContextCurrent(16, 16)) {
+        return pngDefaultLimits.largestSide;
+    }
+    GLint side = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &side);
+    releaseOffscreenContext();
+    return side > 0 ? uint32_t(side) : pngDefaultLimits.largestSide;
+}
+
+// The show loads each image once, into a number of its own, so the archive's budget is spent as
+// the table goes.
+bool imagesLoadable() {
+    const uint32_t largestSide = largestTextureSide();
+    uint64_t pixelsLeft = archivePixelBudget;
+    std::vector<std::string> notLoaded;
+    for (const TextureSource& texture : textureTable) {
+        DecodedImage* image = decodeArchiveImage(texture.archiveName, largestSide, pixelsLeft);
+        if (!image) {
+            notLoaded.push_back(texture.archiveName);
+            continue;
+        }
+        pixelsLeft -= uint64_t(image->width) * uint64_t(image->height);
+        freeDecodedImage(image);
+    }
+    return notLoaded.empty() || refuse(describeImagesNotLoaded(notLoaded, textureCount));
+}
+
 }  // namespace
 
 bool headlessDataFilesUsable() {
-    return archiveUsable() && musicLastsTheShow();
+    return archiveUsable() && musicLastsTheShow() && imagesLoadable();
 }
 
 bool headlessPictureSizeSupported(int clientWidth, int clientHeight) {

@@ -148,6 +148,35 @@ TEST(ArchiveTest, StatedSizeBeyondWhatThePackedBytesCanHoldYieldsNothing) {
     }
 }
 
+// The ratio grows with the packed size: 40 KB of bytes that do not compress may claim 40 MB.
+// Above archiveLargestEntrySize an entry is refused whatever its packed size, before anything is
+// allocated.
+TEST(ArchiveTest, StatedSizeBeyondTheLargestEntrySizeYieldsNothing) {
+    Bytes noise(40000);
+    uint32_t state = 1;
+    for (uint8_t& byte : noise) {
+        state = state * 1103515245u + 12345u;
+        byte = uint8_t(state >> 24);
+    }
+    ASSERT_GT(largestPossibleUnpackedSize(uint32_t(zlibCompress(noise, 9).size())),
+              uint64_t(archiveLargestEntrySize) + 1);
+    struct {
+        uint32_t stated;
+        bool found;
+    } cases[] = {{archiveLargestEntrySize, true},
+                 {archiveLargestEntrySize + 1, false},
+                 {0x7FFFFFFFu, false}};
+    for (const auto& c : cases) {
+        Bytes archive = archiveOf({{"a.png", noise, c.stated}}, 1);
+        std::string got = lookUp(archive, "a.png");
+        EXPECT_EQ(got != "missing", c.found) << c.stated;
+        if (c.found) {
+            EXPECT_EQ(got.size(), c.stated);
+            EXPECT_EQ(Bytes(got.begin(), got.begin() + noise.size()), noise);
+        }
+    }
+}
+
 TEST(ArchiveFileTest, ReadsDavirizeAvfsFromTheWorkingDirectory) {
     char folder[] = "/tmp/archive-test-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);

@@ -15,6 +15,7 @@
 #include "assets/inflate.h"
 #include "assets/png.h"
 #include "assets/png_input.h"
+#include "tests/assets/allocation_guard.h"
 #include "tests/assets/stream_builders.h"
 
 // Under the address sanitizer, an allocation far beyond memory must fail softly, returning
@@ -32,9 +33,9 @@ struct Decoded {
     Bytes rgba;
 };
 
-Decoded decode(const Bytes& file) {
+Decoded decode(const Bytes& file, const PngLimits& limits = pngDefaultLimits) {
     Decoded result;
-    DecodedImage* image = decodePng(file.data(), file.size());
+    DecodedImage* image = decodePng(file.data(), file.size(), limits);
     if (!image) {
         return result;
     }
@@ -344,6 +345,60 @@ TEST(PngBoundTest, HeaderAskingForMoreThanTheFileCanHoldIsRefusedBeforeAllocatin
         if (c.firstError == pngErrorUnsupportedHeader) {
             EXPECT_EQ(pngState.rawSize, 0u) << c.name << ": a raw buffer was sized";
         }
+    }
+}
+
+// The size bound above grows with the file; these do not. A header beyond the caller's largest
+// side or the pixel budget is refused before anything is allocated, however many bytes the file
+// holds: the deflate bomb below is an honest 16384 x 16384 picture in 1.7 MB, and decoding it
+// took 256 MiB of rows and 1 GiB of pixels. 0 as the error means that the file decodes.
+struct BudgetCase {
+    const char* name;
+    Bytes file;
+    PngLimits limits;
+    int firstError;
+};
+
+std::vector<BudgetCase> budgetCases() {
+    const uint32_t side = 16384;  // as llvmpipe answers GL_MAX_TEXTURE_SIZE
+    const PngLimits withSide = {side, pngPixelBudget};
+    return {
+        {"16384x16384_bomb", blackGreyPng(16384, 16384), pngDefaultLimits,
+         pngErrorUnsupportedHeader},
+        {"16384x16384_bomb_with_a_side_that_allows_it", blackGreyPng(16384, 16384), withSide,
+         pngErrorUnsupportedHeader},
+        {"65535x1_wider_than_the_side", blackGreyPng(65535, 1), withSide,
+         pngErrorUnsupportedHeader},
+        {"1x65535_taller_than_the_side", blackGreyPng(1, 65535), withSide,
+         pngErrorUnsupportedHeader},
+        {"16384x1_at_the_side", blackGreyPng(side, 1), withSide, 0},
+        {"65535x1_with_no_side_of_the_callers", blackGreyPng(65535, 1), pngDefaultLimits, 0},
+        {"2048x2048_at_the_pixel_budget", blackGreyPng(2048, 2048), pngDefaultLimits, 0},
+        {"2049x2048_one_column_over_the_pixel_budget", blackGreyPng(2049, 2048), pngDefaultLimits,
+         pngErrorUnsupportedHeader},
+        {"1x4194305_one_row_over_the_pixel_budget", blackGreyPng(1, 4194305), pngDefaultLimits,
+         pngErrorUnsupportedHeader},
+        {"64x64_at_the_callers_pixel_budget", blackGreyPng(64, 64), {side, 4096}, 0},
+        {"64x64_over_the_callers_pixel_budget",
+         blackGreyPng(64, 64),
+         {side, 4095},
+         pngErrorUnsupportedHeader},
+    };
+}
+
+TEST(PngBudgetTest, HeaderBeyondTheSideOrThePixelBudgetIsRefusedBeforeAllocating) {
+    for (const BudgetCase& c : budgetCases()) {
+        PngAllocationGuard guard;
+        Decoded decoded = decode(c.file, c.limits);
+        if (c.firstError == 0) {
+            ASSERT_TRUE(decoded.ok) << c.name;
+            EXPECT_EQ(uint64_t(decoded.width) * decoded.height * 4, decoded.rgba.size()) << c.name;
+            continue;
+        }
+        EXPECT_FALSE(decoded.ok) << c.name;
+        ASSERT_GE(pngState.errorCount, 1) << c.name;
+        EXPECT_EQ(pngState.errors[0], c.firstError) << c.name;
+        EXPECT_EQ(guard.allocations(), 0) << c.name;
     }
 }
 

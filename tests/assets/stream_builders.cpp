@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include "assets/archive.h"
+#include "assets/inflate.h"
 
 void BitWriter::putBits(uint32_t value, int count) {
     for (int i = 0; i < count; ++i) {
@@ -71,6 +72,34 @@ Bytes zlibCompress(const Bytes& data, int level, int strategy) {
     out.resize(stream.total_out);
     deflateEnd(&stream);
     return out;
+}
+
+Bytes zlibStreamOfZeros(uint64_t count) {
+    constexpr int fixedCodeBlock = 1;
+    constexpr int longestMatchSymbol = 285;  // length 258, no extra bits
+    BitWriter out;
+    putZlibHeader(out);
+    out.putBits(1, 1);               // BFINAL: the last block
+    out.putBits(fixedCodeBlock, 2);  // BTYPE: fixed codes
+    uint64_t written = 0;
+    if (count > 0) {
+        putFixedLiteralLength(out, 0);
+        written = 1;
+    }
+    for (; count - written >= deflateMaxMatchLength; written += deflateMaxMatchLength) {
+        putFixedLiteralLength(out, longestMatchSymbol);
+        out.putCode(0, 5);  // distance code 0: distance 1
+    }
+    for (; written < count; ++written) {
+        putFixedLiteralLength(out, 0);
+    }
+    putFixedLiteralLength(out, deflateEndOfBlock);
+    // Adler-32 of zeros: the byte sum stays 1, the running sum adds 1 per byte.
+    const uint32_t adler = uint32_t(count % 65521) << 16 | 1;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        out.putByte(uint8_t(adler >> shift));
+    }
+    return out.finish();
 }
 
 namespace {
@@ -152,6 +181,12 @@ Bytes pngWithSplitData(const Bytes& header, const Bytes& stream,
     chunks.push_back({"IDAT", Bytes(stream.begin() + offset, stream.end())});
     chunks.push_back({"IEND", {}});
     return pngFile(chunks);
+}
+
+Bytes blackGreyPng(uint32_t width, uint32_t height) {
+    // Each row is a filter byte (None) and one sample a pixel.
+    const uint64_t imageData = (uint64_t(width) + 1) * height;
+    return pngWithSplitData(pngHeaderData(width, height, 8, 0), zlibStreamOfZeros(imageData));
 }
 
 namespace {

@@ -30,6 +30,11 @@ void putZlibHeader(BitWriter& out);
 
 Bytes zlibCompress(const Bytes& data, int level, int strategy = 0);
 
+// A zlib stream of `count` zero bytes, built without holding them: one fixed-code block of a
+// literal 0, then matches of 258 at distance 1 (13 bits each, about 160 bytes out per byte in),
+// literals for the rest. The image data of an all-black grey picture of any size.
+Bytes zlibStreamOfZeros(uint64_t count);
+
 // One entry of a test archive. The whole 128-byte name field is written: a shorter name is padded
 // with zeros, a longer one cut.
 struct ArchiveTestEntry {
@@ -58,6 +63,10 @@ Bytes pngFile(const std::vector<PngChunk>& chunks);
 // takes the rest), then IEND.
 Bytes pngWithSplitData(const Bytes& header, const Bytes& stream,
                        const std::vector<size_t>& pieces = {});
+
+// A grey image, all black, of width x height, its data a zlibStreamOfZeros: the file of a deflate
+// bomb when the size is large (16384 x 16384 is 256 MiB of pixels in 1.7 MB).
+Bytes blackGreyPng(uint32_t width, uint32_t height);
 
 struct LibpngImage {
     int width = 0;

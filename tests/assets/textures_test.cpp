@@ -2,6 +2,7 @@
 // (headless) GL context.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -10,6 +11,8 @@
 #include <png.h>
 #include <unistd.h>
 
+#include "assets/archive_images.h"
+#include "assets/png.h"
 #include "assets/textures.h"
 #include "platform/win32.h"
 #include "tests/assets/stream_builders.h"
@@ -158,6 +161,75 @@ TEST_F(TextureLoadTest, MissingOrUndecodableEntriesLeaveTheNumberWithoutAnImage)
         int height = -1;
         readTexture(number, &width, &height);
         EXPECT_EQ(width, 0) << number;
+    }
+}
+
+bool listedAsNotLoaded(const std::string& name) {
+    const std::vector<std::string>& names = imagesNotLoaded();
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+TEST_F(TextureLoadTest, NamesNotLoadedAreListedOnceUntilALoadSucceeds) {
+    Bytes png = encodeWithLibpng(rgbaImage(1, 1, {1, 2, 3, 4}), PNG_FILTER_NONE, 6);
+    writeArchive({{"broken.png", Bytes(40, 7)}, {"good.png", png}});
+    loadTexture("broken.png", 5, 0, 0, 0, 0);
+    loadTexture("absent.png", 6, 1, 42, 42, 42);
+    loadTexture("absent.png", 6, 1, 42, 42, 42);
+    loadTexture("good.png", 7, 0, 0, 0, 0);
+    EXPECT_TRUE(listedAsNotLoaded("broken.png"));
+    EXPECT_EQ(std::count(imagesNotLoaded().begin(), imagesNotLoaded().end(), "absent.png"), 1);
+    EXPECT_FALSE(listedAsNotLoaded("good.png"));
+    writeArchive({{"absent.png", png}});
+    loadTexture("absent.png", 6, 1, 42, 42, 42);
+    EXPECT_FALSE(listedAsNotLoaded("absent.png"));
+}
+
+// The GL implementation's largest texture bounds the image before it is decoded.
+TEST_F(TextureLoadTest, ImageWiderThanTheLargestTextureIsNotLoaded) {
+    GLint largestSide = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largestSide);
+    ASSERT_GT(largestSide, 0);
+    ASSERT_LE(uint64_t(largestSide) + 1, pngPixelBudget);
+    writeArchive({{"widest.png", blackGreyPng(uint32_t(largestSide), 1)},
+                  {"too_wide.png", blackGreyPng(uint32_t(largestSide) + 1, 1)}});
+    loadTexture("widest.png", 8, 0, 0, 0, 0);
+    loadTexture("too_wide.png", 9, 0, 0, 0, 0);
+    int width = 0;
+    int height = 0;
+    readTexture(8, &width, &height);
+    EXPECT_EQ(width, largestSide);
+    readTexture(9, &width, &height);
+    EXPECT_EQ(width, 0);
+    EXPECT_TRUE(listedAsNotLoaded("too_wide.png"));
+}
+
+// Four images just under the pixel budget nearly fill the archive's, and a fifth at the pixel
+// budget gets no image. Loading a number again replaces its image, so its own pixels do not count
+// against it. Other tests of this process may hold textures of a few thousand pixels; the sizes
+// leave room for 256 Ki pixels of those.
+TEST_F(TextureLoadTest, ArchiveBudgetIsSharedByTheTexturesAndFreedByReloading) {
+    static_assert(archivePixelBudget == 4 * pngPixelBudget, "four images fill the budget");
+    writeArchive({{"nearly.png", blackGreyPng(2048, 1984)},
+                  {"full.png", blackGreyPng(2048, 2048)},
+                  {"small.png", blackGreyPng(2, 2)}});
+    for (int number = 11; number <= 14; ++number) {
+        loadTexture("nearly.png", number, 0, 0, 0, 0);
+    }
+    loadTexture("full.png", 15, 0, 0, 0, 0);
+    int width = -1;
+    int height = -1;
+    readTexture(15, &width, &height);
+    EXPECT_EQ(height, 0) << "a fifth image past the archive's budget";
+    loadTexture("full.png", 11, 0, 0, 0, 0);
+    loadTexture("small.png", 14, 0, 0, 0, 0);
+    loadTexture("full.png", 15, 0, 0, 0, 0);
+    struct {
+        int number;
+        int height;
+    } expected[] = {{11, 2048}, {12, 1984}, {13, 1984}, {14, 2}, {15, 2048}};
+    for (const auto& e : expected) {
+        readTexture(e.number, &width, &height);
+        EXPECT_EQ(height, e.height) << e.number;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -28,6 +29,39 @@ void copyData(const std::string& folder, const char* name, size_t keepBytes = SI
 void bothDataFiles(const std::string& folder) {
     copyData(folder, "davirize.avfs");
     copyData(folder, "muzak.mp3");
+}
+
+uint32_t littleEndian32(const std::string& bytes, size_t at) {
+    uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) {
+        value = value << 8 | uint8_t(bytes[at + i]);
+    }
+    return value;
+}
+
+// The built archive with some images made unloadable: an entry in `renamed` loses its name (its
+// first letter becomes 'x'), one in `damaged` has the last byte of its packed data, inside the
+// zlib stream's checksum, flipped.
+void archiveWithBrokenImages(const std::string& folder, const std::vector<std::string>& renamed,
+                             const std::vector<std::string>& damaged) {
+    constexpr size_t headerSize = 25;
+    constexpr size_t nameSize = 128;
+    constexpr size_t entryHeaderSize = nameSize + 8;
+    std::string archive = readWholeFile(dataFolder + "/davirize.avfs");
+    const uint32_t entryCount = littleEndian32(archive, headerSize);
+    size_t entry = headerSize + 4;
+    for (uint32_t i = 0; i < entryCount; ++i) {
+        const std::string name = archive.substr(entry, nameSize).c_str();
+        const size_t packedSize = littleEndian32(archive, entry + nameSize);
+        if (std::find(renamed.begin(), renamed.end(), name) != renamed.end()) {
+            archive[entry] = 'x';
+        }
+        if (std::find(damaged.begin(), damaged.end(), name) != damaged.end()) {
+            archive[entry + entryHeaderSize + packedSize - 1] ^= '\xFF';
+        }
+        entry += entryHeaderSize + packedSize;
+    }
+    std::ofstream(folder + "/davirize.avfs", std::ios::binary) << archive;
 }
 
 void writeText(const std::string& path, const std::string& text) {
@@ -108,6 +142,13 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    {"--record", "show.mp4"},
                    "davirize: davirize.avfs is not a regular file"},
+        HostileRun{"ImagesThatDoNotLoad",
+                   [](const std::string& folder) {
+                       copyData(folder, "muzak.mp3");
+                       archiveWithBrokenImages(folder, {"pk1.png", "meter.png"}, {"gold.png"});
+                   },
+                   {"--record", "show.mp4"},
+                   "davirize: 3 of 35 images could not be loaded: pk1.png, gold.png, meter.png"},
         HostileRun{"PictureBeyondTheEncoder",
                    bothDataFiles,
                    {"--record", "show.mp4", "--size", "16384x16384"},
