@@ -1,10 +1,12 @@
 #include "shell/startup.h"
 
+#include <cstdio>
 #include <cstdlib>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
+#include "assets/archive_images.h"
 #include "assets/texture_table.h"
 #include "common/shared_state.h"
 #include "common/show_facts.h"
@@ -33,6 +35,11 @@ void loadTextures() {
     for (const TextureSource& texture : textureTable) {
         loadTexture(texture.archiveName, texture.textureNumber, texture.keyed, texture.keyRed,
                     texture.keyGreen, texture.keyBlue);
+    }
+    // The show runs on without them, as it always has; whoever watches is told once which.
+    if (!imagesNotLoaded().empty()) {
+        std::fprintf(stderr, "davirize: %s\n",
+                     describeImagesNotLoaded(imagesNotLoaded(), textureCount).c_str());
     }
 }
 
