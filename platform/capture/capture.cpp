@@ -475,10 +475,10 @@ bool beginCapture(const CaptureSettings& settings) {
     } else {
         return true;
     }
-    publishForAbandonment();
     startProgress(capture.progress,
                   capture.mode == CaptureMode::video ? settings.recordFile : settings.framesDir,
                   settings.framesPerSecond);
+    publishForAbandonment();
     setFrameSink(frameSink, nullptr);
     return true;
 }

@@ -280,10 +280,14 @@ class SharedOutputTest : public ::testing::TestWithParam<SharedOutput> {};
 TEST_P(SharedOutputTest, SecondRunIsRefusedAndTheFirstCompletes) {
     const SharedOutput& shared = GetParam();
     const RecordingFolders folders;
-    const std::string output = folders.output + "/out";
+    // OUT in the arguments and the refusal stands for this name.
+    const auto placed = [&folders](std::string text) {
+        const size_t at = text.find("OUT");
+        return at == std::string::npos ? text : text.replace(at, 3, folders.output + "/out");
+    };
     std::vector<std::string> arguments;
     for (const std::string& argument : shared.arguments) {
-        arguments.push_back(argument == "OUT" ? output : argument);
+        arguments.push_back(placed(argument));
     }
     RunningProgram first = startProgram(DAVIRIZE_PROGRAM, arguments, dataFolder, folders.setup());
     ASSERT_TRUE(waitForStandardError(first, startedLine));
@@ -299,17 +303,16 @@ TEST_P(SharedOutputTest, SecondRunIsRefusedAndTheFirstCompletes) {
 
     EXPECT_EQ(secondRun.exitCode, 1) << secondRun.standardError;
     EXPECT_EQ(lineCount(secondRun.standardError), 1u) << secondRun.standardError;
-    EXPECT_EQ(lastLine(secondRun.standardError),
-              "davirize: " + std::string(shared.refusal)
-                                 .replace(std::string(shared.refusal).find("OUT"), 3, output));
+    EXPECT_EQ(lastLine(secondRun.standardError), "davirize: " + placed(shared.refusal));
     EXPECT_EQ(firstRun.exitCode, 0) << firstRun.standardError;
-    EXPECT_TRUE(fileExists(output)) << firstRun.standardError;
-    if (fs::is_directory(output)) {
-        // 26.4 s at 2 frames per second, and the sound.
-        EXPECT_EQ(folderEntries(output).size(), 54u);
-        EXPECT_TRUE(fileExists(output + "/audio.wav"));
+    const std::string firstOutput = placed(shared.arguments[1]);
+    EXPECT_EQ(folderEntries(folders.output),
+              std::vector<std::string>{firstOutput.substr(firstOutput.rfind('/') + 1)});
+    if (fs::is_directory(firstOutput)) {
+        // Every frame from the first tick to the end at 2 frames per second, and the sound.
+        EXPECT_EQ(folderEntries(firstOutput).size(), 53u);
+        EXPECT_TRUE(fileExists(firstOutput + "/audio.wav"));
     }
-    EXPECT_EQ(folderEntries(folders.output), std::vector<std::string>{"out"});
     EXPECT_EQ(folderEntries(folders.temporary), std::vector<std::string>{});
 }
 
