@@ -38,6 +38,7 @@ std::string outputName(const CaptureSettings& settings) {
 }
 
 int runHeadless(const ProgramOptions& options, bool displayMissing) {
+    announceRunWritesOutput();
     CaptureSettings settings;
     settings.recordFile = options.recordFile;
     settings.framesDir = options.framesDir;

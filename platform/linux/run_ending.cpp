@@ -35,6 +35,7 @@ std::atomic<int> endingSignal(0);
 std::atomic<int> signalsReceived(0);
 std::atomic<bool> windowTakesClose(false);
 std::atomic<bool> settled(false);
+std::atomic<bool> writesOutput(false);
 std::atomic<int> settledExitCode(0);
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
               "a signal handler may only touch lock-free flags");
@@ -82,8 +83,8 @@ void waitForWake() {
     }
     const int number = endingSignal;
     if (!abandonCapture(number)) {
-        const std::string line =
-            "davirize: interrupted by " + signalName(number) + "; nothing was written\n";
+        const std::string line = "davirize: interrupted by " + signalName(number) +
+                                 (writesOutput ? "; nothing was written\n" : "\n");
         (void)!write(STDERR_FILENO, line.data(), line.size());
     }
     _exit(1);
@@ -136,6 +137,10 @@ void installRunEnding() {
     // A file-size limit fails the write that meets it with EFBIG instead of killing the run;
     // ffmpeg inherits this and fails the same way.
     signal(SIGXFSZ, SIG_IGN);
+}
+
+void announceRunWritesOutput() {
+    writesOutput = true;
 }
 
 bool runEndRequested() {

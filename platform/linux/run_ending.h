@@ -16,6 +16,10 @@
 // Installs the handlers and starts the watchdog. Call once, early in main.
 void installRunEnding();
 
+// The run is one that writes a recording or frames: a signal before its capture begins says
+// that nothing was written.
+void announceRunWritesOutput();
+
 // Whether a signal has asked the run to end.
 bool runEndRequested();
 // The signal that asked, or 0.
