@@ -21,6 +21,7 @@
 #include "common/show_facts.h"
 #include "platform/capture/encoder_process.h"
 #include "platform/capture/frame_layout.h"
+#include "platform/capture/interruption_line.h"
 #include "platform/capture/output_lock.h"
 #include "platform/capture/png_frames.h"
 #include "platform/capture/progress.h"
@@ -82,10 +83,6 @@ struct AbandonedOutput {
 };
 AbandonedOutput abandoned;
 
-// The interruption has one line, from whichever of the show's thread and abandonCapture gets
-// there first.
-std::atomic<bool> interruptionReported(false);
-
 void publishForAbandonment() {
     const std::string& name = capture.mode == CaptureMode::video ? capture.settings.recordFile
                                                                  : capture.settings.framesDir;
@@ -134,9 +131,9 @@ std::string framesLeftText() {
 }
 
 void reportInterruption(const std::string& outcome) {
-    if (!interruptionReported.exchange(true)) {
-        reportError("interrupted by " + signalName(receivedSignal) + "; " + outcome);
-    }
+    endProgressLine(capture.progress);
+    std::fflush(stderr);
+    sayInterruptionOnce("interrupted by " + signalName(receivedSignal) + "; " + outcome);
 }
 
 // A frame that cannot be delivered ends the run at once: nothing later could make the output
@@ -549,21 +546,6 @@ void removePartialFrames(const char* folder) {
     closedir(listing);
 }
 
-void writeLine(const std::string& line) {
-    const char* bytes = line.c_str();
-    size_t left = line.size();
-    while (left > 0) {
-        const ssize_t written = write(STDERR_FILENO, bytes, left);
-        if (written <= 0 && errno != EINTR) {
-            return;
-        }
-        if (written > 0) {
-            bytes += written;
-            left -= size_t(written);
-        }
-    }
-}
-
 }  // namespace
 
 bool abandonCapture(int signalNumber) {
@@ -575,15 +557,12 @@ bool abandonCapture(int signalNumber) {
     if (mode == CaptureMode::none) {
         return false;
     }
-    if (!interruptionReported.exchange(true)) {
-        const std::string outcome =
-            mode == CaptureMode::video
-                ? std::string(abandoned.name) + " was not written"
-                : std::to_string(capture.framesDone) + " frames are in " + abandoned.name;
-        // A progress line may be open: start on a line of our own.
-        writeLine((capture.progress.onTerminal ? "\n" : "") +
-                  std::string("davirize: interrupted by ") + signalName(signalNumber) + "; " +
-                  outcome + "\n");
-    }
+    const std::string outcome =
+        mode == CaptureMode::video
+            ? std::string(abandoned.name) + " was not written"
+            : std::to_string(capture.framesDone) + " frames are in " + abandoned.name;
+    // A progress bar may be open on the terminal: the line starts on a line of its own.
+    sayInterruptionOnce(std::string(capture.progress.onTerminal ? "\n" : "") + "interrupted by " +
+                        signalName(signalNumber) + "; " + outcome);
     return true;
 }

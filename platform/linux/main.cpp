@@ -7,6 +7,7 @@
 #include "common/shared_state.h"
 #include "common/show_facts.h"
 #include "platform/capture/capture.h"
+#include "platform/capture/interruption_line.h"
 #include "platform/capture/signal_name.h"
 #include "platform/headless/headless.h"
 #include "platform/linux/data_file_check.h"
@@ -109,8 +110,7 @@ int runDesktop(const ProgramOptions& options) {
     // The signal closed the window as its close box would; the run still ends as every
     // interrupted run does.
     if (runEndRequested()) {
-        std::fprintf(stderr, "davirize: interrupted by %s\n",
-                     signalName(runEndingSignal()).c_str());
+        sayInterruptionOnce("interrupted by " + signalName(runEndingSignal()));
         exitCode = 1;
     }
     settleRun(exitCode);

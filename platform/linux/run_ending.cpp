@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/capture/capture.h"
+#include "platform/capture/interruption_line.h"
 #include "platform/capture/signal_name.h"
 #include "platform/win32_standin/message_queue.h"
 
@@ -83,9 +84,8 @@ void waitForWake() {
     }
     const int number = endingSignal;
     if (!abandonCapture(number)) {
-        const std::string line = "davirize: interrupted by " + signalName(number) +
-                                 (writesOutput ? "; nothing was written\n" : "\n");
-        (void)!write(STDERR_FILENO, line.data(), line.size());
+        sayInterruptionOnce("interrupted by " + signalName(number) +
+                            (writesOutput ? "; nothing was written" : ""));
     }
     _exit(1);
 }
