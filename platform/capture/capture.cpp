@@ -12,15 +12,21 @@
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <vector>
 
 #include "common/show_facts.h"
 #include "platform/capture/encoder_process.h"
 #include "platform/capture/frame_layout.h"
+#include "platform/capture/interruption_line.h"
+#include "platform/capture/output_lock.h"
 #include "platform/capture/png_frames.h"
 #include "platform/capture/progress.h"
+#include "platform/capture/signal_name.h"
+#include "platform/capture/temporary_files.h"
 #include "platform/headless/headless.h"
 #include "platform/music/mpeg_audio.h"
 #include "platform/music/music_frames.h"
@@ -57,10 +63,10 @@ struct Capture {
     CaptureSettings settings;
     CaptureMode mode = CaptureMode::none;
     EncoderProcess encoder;
-    std::string partialVideoPath;  // the video while it is written; renamed when complete
-    std::string soundPath;         // the decoded music, removed at the end
-    std::vector<uint8_t> frame;    // top-first RGBA of the output size
-    uint64_t framesDone = 0;
+    std::string partialVideoPath;         // the video while it is written; renamed when complete
+    std::string soundPath;                // the decoded music, removed at the end
+    std::vector<uint8_t> frame;           // top-first RGBA of the output size
+    std::atomic<uint64_t> framesDone{0};  // also read by abandonCapture's thread
     Progress progress;
 };
 
@@ -69,10 +75,19 @@ Capture capture;
 // Set from a signal handler; read when something fails or the run ends.
 volatile std::sig_atomic_t receivedSignal = 0;
 
-std::string signalName(int number) {
-    return number == SIGINT    ? "SIGINT"
-           : number == SIGTERM ? "SIGTERM"
-                               : "signal " + std::to_string(number);
+// What abandonCapture needs, in fixed buffers: it runs on another thread while the show's thread
+// may be anywhere, so it reads nothing that thread changes as it goes.
+struct AbandonedOutput {
+    std::atomic<CaptureMode> mode{CaptureMode::none};
+    char name[PATH_MAX] = {};  // the recording's name, or the frames folder
+};
+AbandonedOutput abandoned;
+
+void publishForAbandonment() {
+    const std::string& name = capture.mode == CaptureMode::video ? capture.settings.recordFile
+                                                                 : capture.settings.framesDir;
+    std::snprintf(abandoned.name, sizeof abandoned.name, "%s", name.c_str());
+    abandoned.mode = capture.mode;
 }
 
 // The decoded music from the first recorded picture on: frameCount frames of it, or all that is
@@ -93,19 +108,32 @@ bool decodeSoundTrack(uint64_t frameCount, std::vector<int16_t>& samples, std::s
 
 void removeTemporaryFiles() {
     if (!capture.partialVideoPath.empty()) {
+        forgetTemporaryFile(TemporaryFile::partialVideo);
         std::remove(capture.partialVideoPath.c_str());
         capture.partialVideoPath.clear();
     }
     if (!capture.soundPath.empty()) {
+        forgetTemporaryFile(TemporaryFile::soundTrack);
         std::remove(capture.soundPath.c_str());
         capture.soundPath.clear();
     }
+    unlockRecording();
 }
 
 void reportError(const std::string& message) {
     endProgressLine(capture.progress);
     std::fprintf(stderr, "davirize: %s\n", message.c_str());
     std::fflush(stderr);
+}
+
+std::string framesLeftText() {
+    return std::to_string(capture.framesDone) + " frames are in " + capture.settings.framesDir;
+}
+
+void reportInterruption(const std::string& outcome) {
+    endProgressLine(capture.progress);
+    std::fflush(stderr);
+    sayInterruptionOnce("interrupted by " + signalName(receivedSignal) + "; " + outcome);
 }
 
 // A frame that cannot be delivered ends the run at once: nothing later could make the output
@@ -119,11 +147,9 @@ void reportError(const std::string& message) {
         if (capture.mode == CaptureMode::video) {
             finishEncoder(capture.encoder, encoderError);
         }
-        reportError("interrupted by " + signalName(receivedSignal) + "; " +
-                    (capture.mode == CaptureMode::video
-                         ? capture.settings.recordFile + " was not written"
-                         : std::to_string(capture.framesDone) + " frames are in " +
-                               capture.settings.framesDir));
+        reportInterruption(capture.mode == CaptureMode::video
+                               ? capture.settings.recordFile + " was not written"
+                               : framesLeftText());
     } else if (capture.mode == CaptureMode::video) {
         std::string encoderError;
         finishEncoder(capture.encoder, encoderError);
@@ -207,14 +233,21 @@ std::vector<std::string> codecArguments(const std::string& extension) {
 
 // Claims a new file beside the output, proving the folder writable before the show starts.
 // ffmpeg writes into it, and it takes the output's name only when the recording is complete.
+// Another run writing the same recording holds its lock, and this one is refused.
 bool claimPartialVideo(const std::string& outputPath) {
     std::string error;
     if (checkOutputPlace(outputPath, ExistingFile::replaced, error) != OutputStatus::ok ||
-        !createFileBeside(outputPath, capture.partialVideoPath, error)) {
+        !lockRecording(outputPath, error)) {
+        reportError(error);
+        return false;
+    }
+    const auto hold = holdTemporaryFiles();
+    if (!createFileBeside(outputPath, capture.partialVideoPath, error)) {
         capture.partialVideoPath.clear();
         reportError(error);
         return false;
     }
+    noteTemporaryFile(TemporaryFile::partialVideo, capture.partialVideoPath);
     return true;
 }
 
@@ -242,14 +275,18 @@ bool writeSoundTrack() {
     std::string pattern = std::string(folder && *folder ? folder : "/tmp") + "/davirize-XXXXXX.wav";
     std::vector<char> path(pattern.begin(), pattern.end());
     path.push_back('\0');
-    const int fd = mkstemps(path.data(), 4);
-    if (fd < 0) {
-        reportError("cannot record: no temporary file for the sound: " +
-                    std::string(std::strerror(errno)));
-        return false;
+    {
+        const auto hold = holdTemporaryFiles();
+        const int fd = mkstemps(path.data(), 4);
+        if (fd < 0) {
+            reportError("cannot record: no temporary file for the sound: " +
+                        std::string(std::strerror(errno)));
+            return false;
+        }
+        close(fd);
+        capture.soundPath = path.data();
+        noteTemporaryFile(TemporaryFile::soundTrack, capture.soundPath);
     }
-    close(fd);
-    capture.soundPath = path.data();
     std::string error;
     if (!writeWavFile(capture.soundPath, samples, musicSampleRate, musicChannels, error)) {
         reportError("cannot record: " + error);
@@ -384,6 +421,13 @@ bool beginFrames() {
         reportError("cannot write frames to " + folder + ": " + std::strerror(errno));
         return false;
     }
+    // Before looking for earlier frames: a run writing into the folder now is not an earlier
+    // run, and --force must not take its frames away.
+    std::string lockError;
+    if (!lockFramesFolder(folder, lockError)) {
+        reportError(lockError);
+        return false;
+    }
     std::string earlierFrame;
     if (folderHoldsFrames(folder, earlierFrame)) {
         std::string error;
@@ -391,10 +435,12 @@ bool beginFrames() {
             reportError("cannot write frames to " + folder +
                         ": it holds frames of an earlier run (" + earlierFrame +
                         "); use --force to replace them");
+            unlockFramesFolder();
             return false;
         }
         if (!removeEarlierFrames(folder, error)) {
             reportError("cannot write frames to " + folder + ": " + error);
+            unlockFramesFolder();
             return false;
         }
     }
@@ -429,6 +475,7 @@ bool beginCapture(const CaptureSettings& settings) {
     startProgress(capture.progress,
                   capture.mode == CaptureMode::video ? settings.recordFile : settings.framesDir,
                   settings.framesPerSecond);
+    publishForAbandonment();
     setFrameSink(frameSink, nullptr);
     return true;
 }
@@ -446,30 +493,76 @@ bool finishCapture(bool showEndedByItself) {
             reportError("cannot record " + settings.recordFile + ": ffmpeg failed: " + error);
             complete = false;
         } else if (!showEndedByItself) {
-            reportError((receivedSignal != 0 ? "interrupted by " + signalName(receivedSignal)
-                                             : std::string("the show was stopped before its end")) +
-                        "; " + settings.recordFile + " was not written");
+            if (receivedSignal != 0) {
+                reportInterruption(settings.recordFile + " was not written");
+            } else {
+                reportError("the show was stopped before its end; " + settings.recordFile +
+                            " was not written");
+            }
             complete = false;
         } else if (moveIntoPlace(capture.partialVideoPath, settings.recordFile,
                                  ExistingFile::replaced, error) != OutputStatus::ok) {
             reportError(error);
             complete = false;
         } else {
+            forgetTemporaryFile(TemporaryFile::partialVideo);
             capture.partialVideoPath.clear();
         }
         removeTemporaryFiles();
     } else if (!showEndedByItself) {
-        reportError((receivedSignal != 0 ? "interrupted by " + signalName(receivedSignal)
-                                         : std::string("the show was stopped before its end")) +
-                    "; " + std::to_string(capture.framesDone) + " frames are in " +
-                    settings.framesDir);
+        if (receivedSignal != 0) {
+            reportInterruption(framesLeftText());
+        } else {
+            reportError("the show was stopped before its end; " + framesLeftText());
+        }
         complete = false;
     } else {
         complete = writeFramesSound();
     }
+    unlockFramesFolder();
     if (complete) {
         finishProgress(capture.progress, capture.framesDone);
     }
+    abandoned.mode = CaptureMode::none;
     capture.mode = CaptureMode::none;
     return complete;
+}
+
+namespace {
+
+// A frame being written when the run is abandoned is a hidden temporary file of the output-file
+// module in the frames folder. This run holds the folder's lock, so every such file is its own.
+void removePartialFrames(const char* folder) {
+    DIR* listing = opendir(folder);
+    if (listing == nullptr) {
+        return;
+    }
+    const int folderFd = dirfd(listing);
+    while (dirent* entry = readdir(listing)) {
+        if (std::strncmp(entry->d_name, ".davirize.partial-", 18) == 0) {
+            unlinkat(folderFd, entry->d_name, 0);
+        }
+    }
+    closedir(listing);
+}
+
+}  // namespace
+
+bool abandonCapture(int signalNumber) {
+    const CaptureMode mode = abandoned.mode;
+    removeTemporaryFilesAtOnce();
+    if (mode == CaptureMode::frames) {
+        removePartialFrames(abandoned.name);
+    }
+    if (mode == CaptureMode::none) {
+        return false;
+    }
+    const std::string outcome =
+        mode == CaptureMode::video
+            ? std::string(abandoned.name) + " was not written"
+            : std::to_string(capture.framesDone) + " frames are in " + abandoned.name;
+    // A progress bar may be open on the terminal: the line starts on a line of its own.
+    sayInterruptionOnce(std::string(capture.progress.onTerminal ? "\n" : "") + "interrupted by " +
+                        signalName(signalNumber) + "; " + outcome);
+    return true;
 }

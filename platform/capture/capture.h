@@ -24,6 +24,13 @@ bool beginCapture(const CaptureSettings& settings);
 // Safe to call from a signal handler.
 void captureSignalReceived(int signalNumber);
 
+// Ends the capture at once when the show's thread does not come back after a signal: stops
+// ffmpeg, removes every file the capture made and writes the interruption's line, unless the
+// show's thread wrote it already. Called from a thread of its own just before the process ends;
+// it reads nothing the show's thread changes as it goes. False when no capture had begun (and
+// nothing was said).
+bool abandonCapture(int signalNumber);
+
 // Closes the output after the show has ended. Returns false, after one error line, when the
 // output could not be completed; a half-written file is then removed.
 bool finishCapture(bool showEndedByItself);

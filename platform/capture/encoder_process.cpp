@@ -12,6 +12,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "platform/capture/temporary_files.h"
+
 extern char** environ;
 
 namespace {
@@ -60,20 +62,35 @@ std::string findProgram(const char* program) {
 
 bool startEncoder(const std::vector<std::string>& arguments, EncoderProcess& encoder,
                   std::string& error) {
-    // A vanished encoder must turn writes into errors, not kill the show.
-    signal(SIGPIPE, SIG_IGN);
+    // A vanished encoder must turn writes into errors, not kill the show. A handler the
+    // program installed already lets such a write fail the same way.
+    struct sigaction pipeAction;
+    if (sigaction(SIGPIPE, nullptr, &pipeAction) == 0 && pipeAction.sa_handler == SIG_DFL) {
+        signal(SIGPIPE, SIG_IGN);
+    }
 
-    char logTemplate[] = "/tmp/davirize-ffmpeg-XXXXXX";
-    const int logFd = mkstemp(logTemplate);
-    if (logFd < 0) {
-        error = std::string("cannot create a log file in /tmp: ") + std::strerror(errno);
-        return false;
+    // Beside the sound track, in the user's temporary folder.
+    const char* folder = std::getenv("TMPDIR");
+    const std::string logFolder = folder != nullptr && *folder != '\0' ? folder : "/tmp";
+    std::string pattern = logFolder + "/davirize-ffmpeg-XXXXXX";
+    std::vector<char> logTemplate(pattern.begin(), pattern.end());
+    logTemplate.push_back('\0');
+    int logFd = -1;
+    {
+        const auto hold = holdTemporaryFiles();
+        logFd = mkstemp(logTemplate.data());
+        if (logFd < 0) {
+            error = "cannot create a log file in " + logFolder + ": " + std::strerror(errno);
+            return false;
+        }
+        noteTemporaryFile(TemporaryFile::encoderLog, logTemplate.data());
     }
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0) {
         error = std::string("cannot create a pipe: ") + std::strerror(errno);
         close(logFd);
-        unlink(logTemplate);
+        forgetTemporaryFile(TemporaryFile::encoderLog);
+        unlink(logTemplate.data());
         return false;
     }
     fcntl(pipeFds[1], F_SETPIPE_SZ, encoderPipeBytes);
@@ -107,12 +124,14 @@ bool startEncoder(const std::vector<std::string>& arguments, EncoderProcess& enc
     if (spawnError != 0) {
         error = "cannot start " + arguments[0] + ": " + std::strerror(spawnError);
         close(pipeFds[1]);
-        unlink(logTemplate);
+        forgetTemporaryFile(TemporaryFile::encoderLog);
+        unlink(logTemplate.data());
         return false;
     }
+    noteEncoderProcess(pid);
     encoder.pid = pid;
     encoder.frameFd = pipeFds[1];
-    encoder.logPath = logTemplate;
+    encoder.logPath = logTemplate.data();
     return true;
 }
 
@@ -139,6 +158,8 @@ bool finishEncoder(EncoderProcess& encoder, std::string& error) {
     int status = 0;
     bool exitedCleanly = false;
     if (encoder.pid > 0) {
+        // Once waited for, its number may be another process's.
+        noteEncoderProcess(0);
         while (waitpid(encoder.pid, &status, 0) < 0 && errno == EINTR) {
         }
         exitedCleanly = WIFEXITED(status) && WEXITSTATUS(status) == 0;
@@ -151,6 +172,7 @@ bool finishEncoder(EncoderProcess& encoder, std::string& error) {
         }
     }
     if (!encoder.logPath.empty()) {
+        forgetTemporaryFile(TemporaryFile::encoderLog);
         unlink(encoder.logPath.c_str());
         encoder.logPath.clear();
     }

@@ -1,6 +1,5 @@
 // The Linux entry point: reads the options, chooses the desktop or the headless display, and
 // runs the show's WinMain, inside a capture when the run is headless.
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -8,10 +7,15 @@
 #include "common/shared_state.h"
 #include "common/show_facts.h"
 #include "platform/capture/capture.h"
+#include "platform/capture/interruption_line.h"
+#include "platform/capture/signal_name.h"
 #include "platform/headless/headless.h"
+#include "platform/linux/data_file_check.h"
 #include "platform/linux/headless_checks.h"
 #include "platform/linux/data_folder.h"
 #include "platform/linux/options.h"
+#include "platform/linux/run_ending.h"
+#include "platform/linux/standard_output.h"
 #include "platform/linux_display/display_window.h"
 #include "platform/music/music_preparation.h"
 #include "platform/sdl/sdl_hints.h"
@@ -30,21 +34,12 @@ bool displayAvailable() {
     return (x11 != nullptr && x11[0] != '\0') || (wayland != nullptr && wayland[0] != '\0');
 }
 
-volatile std::sig_atomic_t interrupted = 0;
-
-// An interrupt closes the show's window, as a close box would, so the loop ends and the capture
-// is closed (and its partial output removed) instead of being cut off.
-void endHeadlessRun(int signalNumber) {
-    captureSignalReceived(signalNumber);
-    interrupted = 1;
-    requestCloseFromSignal();
-}
-
 std::string outputName(const CaptureSettings& settings) {
     return settings.recordFile.empty() ? settings.framesDir + "/" : settings.recordFile;
 }
 
 int runHeadless(const ProgramOptions& options, bool displayMissing) {
+    announceRunWritesOutput();
     CaptureSettings settings;
     settings.recordFile = options.recordFile;
     settings.framesDir = options.framesDir;
@@ -77,18 +72,48 @@ int runHeadless(const ProgramOptions& options, bool displayMissing) {
         stderr, "davirize: %s: rendering headless at %d x %d, %d frames per second, into %s\n",
         displayMissing ? "no display (DISPLAY and WAYLAND_DISPLAY are unset)" : "capture requested",
         clientWidth, clientHeight, options.framesPerSecond, outputName(settings).c_str());
-    std::signal(SIGINT, endHeadlessRun);
-    std::signal(SIGTERM, endHeadlessRun);
 
     char commandLine[] = "";
     const int exitCode = WinMain(GetModuleHandleA(nullptr), nullptr, commandLine, SW_SHOW);
     // Headless there is no Escape and no close box: only the show's own end stops the loop, or
-    // an interrupt.
-    const bool endedByItself = quitRequested != 0 && interrupted == 0;
+    // a signal (run_ending.h).
+    const bool endedByItself = quitRequested != 0 && !runEndRequested();
     // The capture says where its output went.
-    if (!finishCapture(endedByItself)) {
+    const int runExitCode = finishCapture(endedByItself) ? exitCode : 1;
+    settleRun(runExitCode);
+    return runExitCode;
+}
+
+int runDesktop(const ProgramOptions& options) {
+    // Both checked before the window: the show opens them with fopen, which would wait for ever
+    // on a named pipe.
+    if (!dataFilesAreRegularFiles()) {
         return 1;
     }
+    // A run that cannot show its window says which display it could not open, before anything
+    // is drawn to nobody.
+    setDesktopDisplayHints();
+    if (!openDesktopDisplay()) {
+        return 1;
+    }
+    // The music's decoding and the search for a sound device run beside the question, the window
+    // and the textures, instead of after them.
+    prepareMusicInBackground(musicFileName);
+
+    if (options.startAnswer == ProgramOptions::StartAnswer::Window) {
+        answerMessageBoxInAdvance(startQuestionText, IDNO);
+    } else if (options.startAnswer == ProgramOptions::StartAnswer::Fullscreen) {
+        answerMessageBoxInAdvance(startQuestionText, IDYES);
+    }
+    char commandLine[] = "";
+    int exitCode = WinMain(GetModuleHandleA(nullptr), nullptr, commandLine, SW_SHOW);
+    // The signal closed the window as its close box would; the run still ends as every
+    // interrupted run does.
+    if (runEndRequested()) {
+        sayInterruptionOnce("interrupted by " + signalName(runEndingSignal()));
+        exitCode = 1;
+    }
+    settleRun(exitCode);
     return exitCode;
 }
 
@@ -102,34 +127,19 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options.help) {
-        std::fputs(usageText(), stdout);
-        return 0;
+        return writeStandardOutput(usageText()) ? 0 : 1;
     }
     if (options.version) {
-        std::fputs(versionText(), stdout);
-        std::printf("%s\n", dataFolderLineFromHere().c_str());
-        return 0;
+        const std::string text = std::string(versionText()) + dataFolderLineFromHere() + "\n";
+        return writeStandardOutput(text.c_str()) ? 0 : 1;
     }
+    installRunEnding();
     if (!enterDataFolder({&options.recordFile, &options.framesDir, &defaultRecording})) {
         return 1;
     }
 
     const bool captureRequested = !options.recordFile.empty() || !options.framesDir.empty();
     const bool displayMissing = !displayAvailable();
-    if (captureRequested || displayMissing) {
-        return runHeadless(options, displayMissing);
-    }
-
-    // The music's decoding and the search for a sound device run beside the question, the window
-    // and the textures, instead of after them.
-    setDesktopDisplayHints();
-    prepareMusicInBackground(musicFileName);
-
-    if (options.startAnswer == ProgramOptions::StartAnswer::Window) {
-        answerMessageBoxInAdvance(startQuestionText, IDNO);
-    } else if (options.startAnswer == ProgramOptions::StartAnswer::Fullscreen) {
-        answerMessageBoxInAdvance(startQuestionText, IDYES);
-    }
-    char commandLine[] = "";
-    return WinMain(GetModuleHandleA(nullptr), nullptr, commandLine, SW_SHOW);
+    return captureRequested || displayMissing ? runHeadless(options, displayMissing)
+                                              : runDesktop(options);
 }

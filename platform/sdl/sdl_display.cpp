@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "platform/linux_display/display_backends.h"
@@ -57,13 +59,26 @@ HWND handleOf(SdlWindow* window) {
     return handleOfWindow(window);
 }
 
+// The displays the environment names, as "DISPLAY=:0 or WAYLAND_DISPLAY=wayland-0".
+std::string namedDisplays() {
+    std::string named;
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && value[0] != '\0') {
+            named += (named.empty() ? "" : " or ") + std::string(variable) + "=" + value;
+        }
+    }
+    return named.empty() ? "no display (DISPLAY and WAYLAND_DISPLAY are unset)" : named;
+}
+
 bool ensureVideo() {
     if (videoReady || videoFailed) {
         return videoReady;
     }
     setDesktopDisplayHints();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "davirize: no desktop display: %s\n", SDL_GetError());
+        std::fprintf(stderr, "davirize: cannot open the display %s: %s\n", namedDisplays().c_str(),
+                     SDL_GetError());
         videoFailed = true;
         return false;
     }
@@ -232,13 +247,39 @@ void translateWindowEvent(const SDL_WindowEvent& event) {
 
 }  // namespace
 
+namespace {
+
+// Only the kinds of display the environment names: a Wayland attempt without WAYLAND_DISPLAY
+// prints the library's own complaint and hides the reason the named X display failed.
+const char* desktopVideoDrivers() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const bool x11Named = x11 != nullptr && x11[0] != '\0';
+    const bool waylandNamed = wayland != nullptr && wayland[0] != '\0';
+    return x11Named && !waylandNamed   ? "x11"
+           : waylandNamed && !x11Named ? "wayland"
+                                       : "x11,wayland";
+}
+
+}  // namespace
+
 void setDesktopDisplayHints() {
     static bool set = false;
     if (!set) {
         // Closing the window is the show's business (WM_CLOSE), not a reason for SDL to quit.
         SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+        // A window nobody can see is no window: without this list SDL falls back to its
+        // offscreen and dummy drivers when the named display cannot be opened, and the show
+        // plays to nobody. SDL_VIDEODRIVER, set by hand, still wins.
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, desktopVideoDrivers());
+        // The program's own handlers end a run on a signal (platform/linux/run_ending.h).
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         set = true;
     }
+}
+
+bool openDesktopDisplay() {
+    return ensureVideo();
 }
 
 namespace sdl_display {
@@ -446,7 +487,8 @@ void pollEvents() {
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
             case SDL_QUIT: {
-                // An interrupt from the terminal: close the window as its close box would.
+                // The system asks the program to quit: close the window as its close box would.
+                // (Signals do not come this way: SDL_HINT_NO_SIGNAL_HANDLERS.)
                 SDL_Window* current = SDL_GL_GetCurrentWindow();
                 auto* known =
                     current == nullptr

@@ -3,3 +3,7 @@
 #pragma once
 
 void setDesktopDisplayHints();
+
+// Opens the display the environment names (X11 or Wayland, never an invisible stand-in). False
+// after one line naming the display that could not be opened and SDL's reason.
+bool openDesktopDisplay();

@@ -18,6 +18,10 @@ std::map<HWND, WNDPROC> windowProcedures;
 std::atomic<bool> closeRequested(false);
 static_assert(std::atomic<bool>::is_always_lock_free,
               "a signal handler may only set lock-free flags");
+// How many windows the map holds, for a signal handler that may not look into the map.
+std::atomic<int> attachedWindowCount(0);
+static_assert(std::atomic<int>::is_always_lock_free,
+              "a signal handler may only read lock-free counts");
 
 MSG makeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     MSG made = {};
@@ -32,10 +36,12 @@ MSG makeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 void attachWindow(HWND window, WNDPROC procedure) {
     windowProcedures[window] = procedure;
+    attachedWindowCount = static_cast<int>(windowProcedures.size());
 }
 
 void detachWindow(HWND window) {
     windowProcedures.erase(window);
+    attachedWindowCount = static_cast<int>(windowProcedures.size());
     messageQueue.erase(
         std::remove_if(messageQueue.begin(), messageQueue.end(),
                        [window](const MSG& queued) { return queued.hwnd == window; }),
@@ -75,8 +81,9 @@ bool takeWindowMessage(MSG* message, bool remove) {
     return true;
 }
 
-void requestCloseFromSignal() {
+bool requestCloseFromSignal() {
     closeRequested = true;
+    return attachedWindowCount > 0;
 }
 
 void postRequestedClose() {
@@ -91,5 +98,6 @@ void postRequestedClose() {
 void resetMessageQueue() {
     messageQueue.clear();
     windowProcedures.clear();
+    attachedWindowCount = 0;
     closeRequested = false;
 }

@@ -24,8 +24,9 @@ bool windowMessagesQueued();
 bool takeWindowMessage(MSG* message, bool remove);
 
 // Asks every window to close, as its close box does: the next PeekMessageA queues WM_CLOSE for
-// it. Safe to call from a signal handler.
-void requestCloseFromSignal();
+// it. True when a window is there to take the request; with none, nothing will come back for it
+// until one is made, and the caller decides whether to wait. Safe to call from a signal handler.
+bool requestCloseFromSignal();
 // Queues WM_CLOSE for every attached window if requestCloseFromSignal asked for it since the last
 // time; a request made before any window exists waits for one.
 void postRequestedClose();

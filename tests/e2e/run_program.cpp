@@ -3,15 +3,17 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <thread>
 #include <cstdlib>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -31,25 +33,17 @@ struct MadeFolders {
 };
 MadeFolders madeFolders;
 
-// How a run is stopped from outside: SIGINT to its process group once its standard error holds
-// `interruptWhen`, as a terminal's Ctrl-C would; or `signal` to the program alone once `delay`
-// has passed.
-struct Interruption {
-    std::string interruptWhen;
-    int signal = 0;
-    std::chrono::milliseconds delay{0};
-};
+}  // namespace
 
-ProgramRun runChild(const std::string& program, const std::vector<std::string>& arguments,
-                    const std::string& folder, const std::string& pathVariable, bool keepDisplay,
-                    const Interruption& interruption) {
-    const std::string& interruptWhen = interruption.interruptWhen;
-    ProgramRun run;
+RunningProgram startProgram(const std::string& program, const std::vector<std::string>& arguments,
+                            const std::string& folder, const RunSetup& setup) {
+    RunningProgram running;
     char errorTemplate[] = "/tmp/davirize-e2e-stderr-XXXXXX";
     const int errorFd = mkstemp(errorTemplate);
     if (errorFd < 0) {
-        return run;
+        return running;
     }
+    running.errorPath = errorTemplate;
     std::vector<std::string> argvStrings = {program};
     argvStrings.insert(argvStrings.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -58,69 +52,128 @@ ProgramRun runChild(const std::string& program, const std::vector<std::string>& 
     }
     argv.push_back(nullptr);
 
+    running.started = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
-        if (!interruptWhen.empty()) {
+        if (setup.ownProcessGroup) {
             setpgid(0, 0);
         }
         const int nullFd = open("/dev/null", O_RDWR);
         dup2(nullFd, 0);
-        dup2(nullFd, 1);
+        if (setup.standardOutput == RunSetup::Output::file) {
+            const int outputFd = open(setup.outputFile.c_str(), O_WRONLY);
+            dup2(outputFd, 1);
+            close(outputFd);
+        } else {
+            dup2(nullFd, 1);
+        }
         dup2(errorFd, 2);
+        close(nullFd);
+        close(errorFd);
+        if (setup.standardOutput == RunSetup::Output::closed) {
+            close(1);
+        }
         if (chdir(folder.c_str()) != 0) {
             _exit(126);
         }
-        if (!pathVariable.empty()) {
-            setenv("PATH", pathVariable.c_str(), 1);
+        if (!setup.pathVariable.empty()) {
+            setenv("PATH", setup.pathVariable.c_str(), 1);
         }
-        if (!keepDisplay) {
+        if (!setup.keepDisplay) {
             unsetenv("DISPLAY");
             unsetenv("WAYLAND_DISPLAY");
+        }
+        for (const auto& variable : setup.environment) {
+            setenv(variable.first.c_str(), variable.second.c_str(), 1);
+        }
+        if (setup.fileSizeLimit >= 0) {
+            const rlimit limit = {rlim_t(setup.fileSizeLimit), rlim_t(setup.fileSizeLimit)};
+            setrlimit(RLIMIT_FSIZE, &limit);
         }
         execv(program.c_str(), argv.data());
         _exit(127);
     }
     close(errorFd);
-    if (pid > 0 && !interruptWhen.empty()) {
-        for (int wait = 0; wait < 600; ++wait) {
-            if (readWholeFile(errorTemplate).find(interruptWhen) != std::string::npos) {
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        kill(-pid, SIGINT);
-    }
-    if (pid > 0 && interruption.signal != 0) {
-        std::this_thread::sleep_for(interruption.delay);
-        kill(pid, interruption.signal);
-    }
-    int status = 0;
-    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
-        run.exitCode = WEXITSTATUS(status);
-    }
-    run.standardError = readWholeFile(errorTemplate);
-    unlink(errorTemplate);
-    return run;
+    running.pid = pid;
+    return running;
 }
 
-}  // namespace
+bool waitForStandardError(const RunningProgram& running, const std::string& text,
+                          std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (readWholeFile(running.errorPath).find(text) != std::string::npos) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+ProgramRun finishProgram(RunningProgram& running, std::chrono::seconds limit) {
+    ProgramRun run;
+    if (running.pid > 0) {
+        int status = 0;
+        for (;;) {
+            const pid_t waited = waitpid(running.pid, &status, WNOHANG);
+            if (waited == running.pid || (waited < 0 && errno != EINTR)) {
+                break;
+            }
+            if (std::chrono::steady_clock::now() - running.started > limit) {
+                kill(running.pid, SIGKILL);
+                run.timedOut = true;
+                waitpid(running.pid, &status, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (WIFEXITED(status)) {
+            run.exitCode = WEXITSTATUS(status);
+        } else if (WIFSIGNALED(status)) {
+            run.killedBy = WTERMSIG(status);
+        }
+        running.pid = -1;
+    }
+    if (!running.errorPath.empty()) {
+        run.standardError = readWholeFile(running.errorPath);
+        unlink(running.errorPath.c_str());
+        running.errorPath.clear();
+    }
+    return run;
+}
 
 ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const std::string& folder, const std::string& pathVariable,
                       bool keepDisplay) {
-    return runChild(program, arguments, folder, pathVariable, keepDisplay, {});
+    RunSetup setup;
+    setup.pathVariable = pathVariable;
+    setup.keepDisplay = keepDisplay;
+    RunningProgram running = startProgram(program, arguments, folder, setup);
+    return finishProgram(running);
 }
 
 ProgramRun runProgramInterrupted(const std::string& program,
                                  const std::vector<std::string>& arguments,
                                  const std::string& folder, const std::string& startedWhen) {
-    return runChild(program, arguments, folder, "", false, {startedWhen, 0, {}});
+    RunSetup setup;
+    setup.ownProcessGroup = true;
+    RunningProgram running = startProgram(program, arguments, folder, setup);
+    if (running.pid > 0) {
+        waitForStandardError(running, startedWhen);
+        kill(-running.pid, SIGINT);
+    }
+    return finishProgram(running);
 }
 
 ProgramRun runProgramSignalled(const std::string& program,
                                const std::vector<std::string>& arguments, const std::string& folder,
                                int signal, std::chrono::milliseconds delay) {
-    return runChild(program, arguments, folder, "", false, {"", signal, delay});
+    RunningProgram running = startProgram(program, arguments, folder);
+    if (running.pid > 0) {
+        std::this_thread::sleep_for(delay);
+        kill(running.pid, signal);
+    }
+    return finishProgram(running);
 }
 
 std::string makeTemporaryFolder(const std::string& stem) {

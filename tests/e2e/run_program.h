@@ -1,14 +1,46 @@
 // Runs the real program as a child process, the way a person or a script would.
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct ProgramRun {
-    int exitCode = -1;  // -1 when it did not exit normally
+    int exitCode = -1;      // -1 when it did not exit normally
+    int killedBy = 0;       // the signal that ended it, when one did
+    bool timedOut = false;  // still running at the time limit, and killed
     std::string standardError;
 };
+
+// How the child is started, beyond its arguments and folder.
+struct RunSetup {
+    std::string pathVariable;  // replaces PATH when not empty
+    bool keepDisplay = false;  // DISPLAY and WAYLAND_DISPLAY are removed unless kept
+    std::vector<std::pair<std::string, std::string>> environment;  // set in the child, in order
+    long long fileSizeLimit = -1;  // RLIMIT_FSIZE in bytes; -1 leaves the limit as it is
+    enum class Output { discarded, closed, file } standardOutput = Output::discarded;
+    std::string outputFile;  // standard output's file for Output::file
+    bool ownProcessGroup = false;
+};
+
+// A child started by startProgram; finishProgram waits for it and removes what it made.
+struct RunningProgram {
+    pid_t pid = -1;
+    std::string errorPath;  // its standard error, a temporary file
+    std::chrono::steady_clock::time_point started;
+};
+
+RunningProgram startProgram(const std::string& program, const std::vector<std::string>& arguments,
+                            const std::string& folder, const RunSetup& setup = {});
+// Whether its standard error came to hold `text` within `limit`.
+bool waitForStandardError(const RunningProgram& running, const std::string& text,
+                          std::chrono::milliseconds limit = std::chrono::seconds(60));
+// Waits for it to exit, killing it (SIGKILL, timedOut) once `limit` has passed since its start.
+ProgramRun finishProgram(RunningProgram& running,
+                         std::chrono::seconds limit = std::chrono::seconds(300));
 
 // Runs `program` with `arguments` in `folder`, standard input from /dev/null, standard output
 // discarded. `pathVariable`, when not empty, replaces PATH. DISPLAY and WAYLAND_DISPLAY are

@@ -146,7 +146,7 @@ TEST_F(MessageQueueTest, MessageQueuedFirstOvertakesTheQueue) {
 TEST_F(MessageQueueTest, CloseFromSignalBecomesOneCloseForEachWindow) {
     attachWindow(firstWindow, recordingProcedure);
     attachWindow(secondWindow, recordingProcedure);
-    requestCloseFromSignal();
+    EXPECT_TRUE(requestCloseFromSignal()) << "two windows are there to take it";
 
     std::vector<HWND> closed;
     MSG taken;
@@ -159,7 +159,7 @@ TEST_F(MessageQueueTest, CloseFromSignalBecomesOneCloseForEachWindow) {
 }
 
 TEST_F(MessageQueueTest, CloseFromSignalBeforeAnyWindowWaitsForOne) {
-    requestCloseFromSignal();
+    EXPECT_FALSE(requestCloseFromSignal()) << "no window is there to take it";
     MSG taken;
     EXPECT_FALSE(PeekMessageA(&taken, nullptr, 0, 0, PM_REMOVE));
 
@@ -167,6 +167,17 @@ TEST_F(MessageQueueTest, CloseFromSignalBeforeAnyWindowWaitsForOne) {
     ASSERT_TRUE(PeekMessageA(&taken, nullptr, 0, 0, PM_REMOVE));
     EXPECT_EQ(taken.message, UINT{WM_CLOSE});
     EXPECT_EQ(taken.hwnd, firstWindow);
+}
+
+// Once the last window is gone, a signal's close has nobody to reach: the caller must not wait
+// for the loop to end by it.
+TEST_F(MessageQueueTest, CloseFromSignalAfterTheLastWindowSaysNobodyTakesIt) {
+    attachWindow(firstWindow, recordingProcedure);
+    attachWindow(secondWindow, recordingProcedure);
+    detachWindow(firstWindow);
+    EXPECT_TRUE(requestCloseFromSignal());
+    detachWindow(secondWindow);
+    EXPECT_FALSE(requestCloseFromSignal());
 }
 
 TEST_F(MessageQueueTest, CloseCommandReachesTheProcedureAsClose) {
