@@ -79,7 +79,9 @@ mergeInto(LibraryManager.library, {
       message.hidden = false;
       console.error('davirize: ' + line);
       for (const name of badOptions) options.delete(name);
-      const query = options.toString();
+      // Written out by hand: URLSearchParams would turn ?window into ?window=.
+      const query = Array.from(options, ([name, value]) =>
+          encodeURIComponent(name) + (value === '' ? '' : '=' + encodeURIComponent(value))).join('&');
       davirizePage.againUrl = location.pathname + (query ? '?' + query : '');
       return 0;
     };

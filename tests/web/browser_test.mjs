@@ -232,6 +232,99 @@ async function fullscreenAndEscape(browser, problems) {
   await problemsCheck(problems, 'fullscreen and Escape');
 }
 
+// What the page itself says and does for a visitor: the window whole and centred on small
+// viewports and phones, finger-sized answers, the word on the flashes, refused options, broken
+// data files and a page opened from a file, each named on the page.
+async function pageManners(browser, problems) {
+  for (const [width, height] of [[390, 844], [844, 390], [500, 400]]) {
+    const page = await openPage(browser, problems);
+    await page.setViewport({width, height, hasTouch: true, isMobile: true});
+    await page.goto(baseUrl + '?window&at=1');
+    await page.waitForFunction(() => document.title === 'davirize at 1', {timeout: 120000});
+    const box = await page.$eval('#canvas', (c) => {
+      const r = c.getBoundingClientRect();
+      return {left: r.left, top: r.top, width: r.width, height: r.height, pixels: [c.width, c.height]};
+    });
+    const whole = box.left >= 0 && box.top >= 0 && box.left + box.width <= width + 0.5 &&
+                  box.top + box.height <= height + 0.5;
+    const centred = Math.abs(box.left - (width - box.width) / 2) <= 1 &&
+                    Math.abs(box.top - (height - box.height) / 2) <= 1;
+    const fourByThree = Math.abs(box.width * 3 - box.height * 4) <= 4 && box.width <= 640;
+    check(whole && centred && fourByThree && box.pixels.join() === '640,480',
+          `the window is whole, centred and 4:3 in a ${width} x ${height} viewport`,
+          JSON.stringify(box));
+    await page.close();
+  }
+  await problemsCheck(problems, 'the window on small viewports');
+
+  {
+    const page = await openPage(browser, problems);
+    await page.setViewport({width: 390, height: 844, hasTouch: true, isMobile: true});
+    await page.goto(baseUrl);
+    await page.waitForSelector('#question:not([hidden])', {timeout: 60000});
+    const sizes = await page.$$eval('#question-buttons button', (buttons) =>
+      buttons.map((b) => [b.getBoundingClientRect().width, b.getBoundingClientRect().height]));
+    check(sizes.length === 2 && sizes.every(([w, h]) => w >= 44 && h >= 44),
+          'the answers are at least 44 x 44 on a phone', JSON.stringify(sizes));
+    const note = await page.$eval('#question-note', (n) => n.hidden ? '' : n.textContent);
+    check(/flashes/.test(note), 'the question comes with a line on the white flashes', note);
+    await page.close();
+  }
+  await problemsCheck(problems, 'the question on a phone');
+
+  // Refused options: one line of their own, and Again opens the page without them.
+  for (const [query, kept] of [['?window&fullscreen&at=3', '?at=3'], ['?at=abc&window', '?window']]) {
+    const page = await openPage(browser, []);
+    await page.goto(baseUrl + query);
+    await page.waitForSelector('#ended:not([hidden])', {timeout: 60000});
+    const said = await page.evaluate(() => ({
+      message: document.getElementById('message').textContent,
+      again: new URL(document.querySelector('#ended a').href).search,
+      separate: document.getElementById('message').getBoundingClientRect().bottom <=
+                document.getElementById('ended').getBoundingClientRect().top}));
+    check(said.message.startsWith('davirize: ') && said.separate && said.again === kept,
+          `${query} is refused on a line of its own, and Again opens ${kept}`,
+          JSON.stringify(said));
+    await page.close();
+  }
+
+  // Broken data files, served as a broken site would: the page names the file and the reason.
+  const archive = await (await fetch(baseUrl + 'davirize.avfs')).arrayBuffer();
+  const breakages = [
+    ['muzak.mp3 missing', 'muzak.mp3', {status: 404, body: 'missing'}, /muzak\.mp3.*404/],
+    ['muzak.mp3 empty', 'muzak.mp3', {status: 200, body: ''}, /muzak\.mp3: the file is empty/],
+    ['davirize.avfs truncated', 'davirize.avfs',
+     {status: 200, body: Buffer.from(archive.slice(0, 1000))}, /images could not be loaded/],
+  ];
+  for (const [label, name, response, expected] of breakages) {
+    const page = await openPage(browser, []);
+    await page.setRequestInterception(true);
+    page.on('request', (request) => {
+      if (request.url().endsWith('/' + name)) request.respond(response);
+      else request.continue();
+    });
+    await page.goto(baseUrl + '?window');
+    const shown = await page.waitForFunction(
+        (pattern) => new RegExp(pattern).test(document.getElementById('problems').textContent),
+        {timeout: 60000}, expected.source).then(() => true, () => false);
+    const text = await page.$eval('#problems', (p) => p.textContent);
+    check(shown, `${label}: the page says so`, text || 'nothing shown');
+    await page.close();
+  }
+
+  // Opened from a file, the page cannot fetch its program: it says what to do instead.
+  if (process.env.DAVIRIZE_SITE_DIR) {
+    const page = await openPage(browser, []);
+    await page.goto('file://' + path.join(process.env.DAVIRIZE_SITE_DIR, 'index.html'));
+    const message = await page.$eval('#message', (m) => m.textContent);
+    check(/over http/.test(message), 'a page opened from a file says to serve it over http',
+          message);
+    await page.close();
+  } else {
+    fail('DAVIRIZE_SITE_DIR is not set: the page opened from a file was not checked');
+  }
+}
+
 const checks = {
   'golden-part-one': (browser, problems) =>
     goldenFrames(browser, problems, profileDir, {part: 1, at: '3.3', label: 'part one with stars'}),
@@ -241,6 +334,7 @@ const checks = {
     goldenFrames(browser, problems, profileDir, {part: 3, at: '24', label: 'part three'}),
   'real-time': realTime,
   'fullscreen': fullscreenAndEscape,
+  'page-manners': pageManners,
 };
 if (!profileDir || !(checkName in checks)) {
   console.error('usage: browser_test.mjs ' + Object.keys(checks).join('|') +
