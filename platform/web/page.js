@@ -11,6 +11,11 @@ mergeInto(LibraryManager.library, {
     musicStart: 0,
     timers: [],
     ended: false,
+    // When the visitor allowed sound (a click), and the silent clock's origin once the audio
+    // output failed to start after it: performance.now() milliseconds, or null.
+    soundAllowedAt: null,
+    playAskedAt: 0,
+    silentSince: null,
     againUrl: null,
 
     start: function() {
@@ -40,7 +45,51 @@ mergeInto(LibraryManager.library, {
       if (!page.audio) {
         page.audio = new AudioContext({latencyHint: 'interactive'});
       }
+      if (page.soundAllowedAt === null) page.soundAllowedAt = performance.now();
       if (page.audio.state === 'suspended') page.audio.resume();
+    },
+
+    // A machine without a working sound output may leave the audio clock stopped for ever after
+    // the click (Firefox's resume() never settles there). The show then runs on a silent clock
+    // from the page's timer, as the native program does on its silent device, and moves over
+    // to the audio clock, at the same moment of the music, if the output starts after all.
+    silentGraceMilliseconds: 1500,
+
+    startMusicAt: function(offsetSeconds) {
+      const page = davirizePage;
+      if (page.musicSource) {
+        try { page.musicSource.stop(); } catch (e) {}
+      }
+      const source = page.audio.createBufferSource();
+      source.buffer = page.music;
+      source.connect(page.audio.destination);
+      // Scheduled a little ahead, so the start is exactly where the clock says it is.
+      const start = page.audio.currentTime + 0.05;
+      source.start(start, offsetSeconds);
+      page.musicStart = start - offsetSeconds;
+      page.musicSource = source;
+    },
+
+    secondsHeard: function() {
+      const page = davirizePage;
+      const now = performance.now();
+      const running = page.audio.state === 'running';
+      if (page.silentSince !== null) {
+        const silentSeconds = (now - page.silentSince) / 1000;
+        if (!running || silentSeconds >= page.music.duration) return silentSeconds;
+        page.silentSince = null;
+        page.startMusicAt(silentSeconds);
+        console.log('davirize: the sound output started: the show follows the music again');
+        return silentSeconds;
+      }
+      if (!running && page.soundAllowedAt !== null &&
+          now - Math.max(page.soundAllowedAt, page.playAskedAt) > page.silentGraceMilliseconds) {
+        page.silentSince = now;
+        if (window.showProblem) showProblem('no sound output: playing silent');
+        return 0;
+      }
+      const latency = (page.audio.outputLatency || 0);
+      return page.audio.currentTime - page.musicStart - latency;
     },
 
     // A click anywhere starts the sound of a page that was answered in advance.
@@ -295,13 +344,8 @@ mergeInto(LibraryManager.library, {
     const page = davirizePage;
     if (!page.music) return;
     if (!page.audio) page.audio = new AudioContext({latencyHint: 'interactive'});
-    const source = page.audio.createBufferSource();
-    source.buffer = page.music;
-    source.connect(page.audio.destination);
-    // Scheduled a little ahead, so the start is exactly where the clock says it is.
-    page.musicStart = page.audio.currentTime + 0.05;
-    source.start(page.musicStart);
-    page.musicSource = source;
+    page.startMusicAt(0);
+    page.playAskedAt = performance.now();
     if (page.audio.state !== 'running') page.offerSound();
   },
 
@@ -309,9 +353,7 @@ mergeInto(LibraryManager.library, {
   page_music_seconds_heard: function() {
     const page = davirizePage;
     if (!page.musicSource) return 0;
-    const latency = (page.audio.outputLatency || 0);
-    const seconds = page.audio.currentTime - page.musicStart - latency;
-    return Math.max(0, Math.min(seconds, page.music.duration));
+    return Math.max(0, Math.min(page.secondsHeard(), page.music.duration));
   },
 
   page_announce_hold: function(atText) {

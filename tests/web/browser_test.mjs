@@ -325,6 +325,30 @@ async function pageManners(browser, problems) {
   }
 }
 
+// A machine whose sound output never starts (the audio clock stays suspended after the click, as
+// Firefox's does without a sound device): the show runs on the page's silent clock and says so.
+async function silentClock(browser, problems) {
+  const page = await openPage(browser, []);
+  await page.evaluateOnNewDocument(() => {
+    Object.defineProperty(AudioContext.prototype, 'state', {get: () => 'suspended'});
+    Object.defineProperty(AudioContext.prototype, 'currentTime', {get: () => 0});
+    AudioContext.prototype.resume = () => new Promise(() => {});
+  });
+  await page.goto(baseUrl);
+  await page.waitForSelector('#question:not([hidden])', {timeout: 60000});
+  await page.click('#question-buttons button[data-answer="no"]');
+  const said = await page.waitForFunction(
+      () => /no sound output: playing silent/.test(document.getElementById('problems').textContent),
+      {timeout: 20000}).then(() => true, () => false);
+  check(said, 'without a sound output the page says it plays silent');
+  const moving = await page.waitForFunction(() => Module._davirizeMusicSeconds() > 2,
+                                            {timeout: 20000}).then(() => true, () => false);
+  const seconds = await page.evaluate(() => Module._davirizeMusicSeconds());
+  check(moving, 'without a sound output the show still runs, on the silent clock',
+        `${seconds.toFixed(2)} s of music position`);
+  await page.close();
+}
+
 const checks = {
   'golden-part-one': (browser, problems) =>
     goldenFrames(browser, problems, profileDir, {part: 1, at: '3.3', label: 'part one with stars'}),
@@ -335,6 +359,7 @@ const checks = {
   'real-time': realTime,
   'fullscreen': fullscreenAndEscape,
   'page-manners': pageManners,
+  'silent-clock': silentClock,
 };
 if (!profileDir || !(checkName in checks)) {
   console.error('usage: browser_test.mjs ' + Object.keys(checks).join('|') +
