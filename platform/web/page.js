@@ -293,8 +293,12 @@ mergeInto(LibraryManager.library, {
       const page = davirizePage;
       const bytes = HEAPU8.slice(bytesPtr, bytesPtr + size).buffer;
       const rate = 44100;
-      // Decoded at the music's own rate whatever rate the output runs at.
-      new OfflineAudioContext(2, 1, rate).decodeAudioData(bytes).then((decoded) => {
+      // Decoded at the music's own rate whatever rate the output runs at; the page has usually
+      // decoded the file it fetched already, while the question was asked.
+      const early = window.davirizeMusicDecoded;
+      const decoding = early && early.size === size ? early.decoding
+                     : new OfflineAudioContext(2, 1, rate).decodeAudioData(bytes);
+      decoding.then((decoded) => {
         page.music = decoded;
         const frames = decoded.length;
         const left = decoded.getChannelData(0);
