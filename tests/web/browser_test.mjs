@@ -4,6 +4,7 @@
 // 1 when something did not, 2 on bad arguments.
 //
 //   node browser_test.mjs CHECK http://127.0.0.1:PORT/ GOLDEN_DIR GOLDEN_TEST_SOURCE PROFILE_DIR
+import {spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import {launchChromium, openPage, sleep} from './chromium.mjs';
@@ -349,6 +350,65 @@ async function silentClock(browser, problems) {
   await page.close();
 }
 
+// ?at=T shows the moment of the native recording's frame of tick round(50 T): the state after
+// that tick (the recording's file of tick n is frame n - 1, since it starts with the first
+// tick). The page's frame must be nearer that frame than the frames a tick before and after.
+async function nativeMoment(browser, problems) {
+  const program = process.env.DAVIRIZE_NATIVE_PROGRAM;
+  if (!program) {
+    fail('DAVIRIZE_NATIVE_PROGRAM is not set: nothing to compare the page with');
+    return;
+  }
+  const framesDir = path.join(profileDir, 'native-frames');
+  const recorded = spawnSync(program, ['--frames', framesDir], {
+    cwd: path.dirname(program), encoding: 'utf8',
+    env: {...process.env, DISPLAY: '', WAYLAND_DISPLAY: ''}});
+  if (recorded.status !== 0) {
+    fail('the native recording failed: ' + (recorded.stderr || '').trim());
+    return;
+  }
+  const comparePage = await browser.newPage();
+  const rootMeanSquare = (actual, expected) => comparePage.evaluate(async (a, b) => {
+    const pixels = async (url) => {
+      const image = new Image();
+      image.src = url;
+      await image.decode();
+      const canvas = new OffscreenCanvas(image.width, image.height);
+      const context = canvas.getContext('2d');
+      context.drawImage(image, 0, 0);
+      return context.getImageData(0, 0, image.width, image.height).data;
+    };
+    const x = await pixels(a), y = await pixels(b);
+    if (x.length !== y.length) return 1;
+    let sum = 0;
+    for (let k = 0; k < x.length; k += 4) {
+      for (let c = 0; c < 3; c++) sum += ((x[k + c] - y[k + c]) / 255) ** 2;
+    }
+    return Math.sqrt(sum / (3 * x.length / 4));
+  }, 'data:image/png;base64,' + actual.toString('base64'),
+     'data:image/png;base64,' + expected.toString('base64'));
+  const nativeFrame = (tick) =>
+    fs.readFileSync(path.join(framesDir, `frame_${String(tick - 1).padStart(6, '0')}.png`));
+  for (const at of ['5.3', '12.34', '24.1']) {
+    const page = await openPage(browser, problems);
+    await page.goto(baseUrl + '?window&at=' + at);
+    await page.waitForFunction((title) => document.title === title, {timeout: 180000},
+                               'davirize at ' + at);
+    await waitForFrames(page, 2);
+    const shot = await (await page.$('#canvas')).screenshot({type: 'png'});
+    await page.close();
+    const tick = Math.round(50 * Number(at));
+    const distances = [];
+    for (const k of [tick - 1, tick, tick + 1]) distances.push(await rootMeanSquare(shot, nativeFrame(k)));
+    const detail = distances.map((d, i) => `tick ${tick - 1 + i}: ${(d * 100).toFixed(2)} %`).join(', ');
+    console.log(`  ?at=${at}: RMSE against the native frames of ${detail}`);
+    check(distances[1] < distances[0] && distances[1] < distances[2] && distances[1] < 0.05,
+          `?at=${at} shows the native recording's frame of tick ${tick}`, detail);
+  }
+  await comparePage.close();
+  await problemsCheck(problems, 'the held moments against the native frames');
+}
+
 const checks = {
   'golden-part-one': (browser, problems) =>
     goldenFrames(browser, problems, profileDir, {part: 1, at: '3.3', label: 'part one with stars'}),
@@ -360,6 +420,7 @@ const checks = {
   'fullscreen': fullscreenAndEscape,
   'page-manners': pageManners,
   'silent-clock': silentClock,
+  'native-moment': nativeMoment,
 };
 if (!profileDir || !(checkName in checks)) {
   console.error('usage: browser_test.mjs ' + Object.keys(checks).join('|') +
