@@ -18,9 +18,9 @@ namespace {
 // it from the start: the real files are a few megabytes.
 constexpr uint64_t largestDataFileBytes = maxMusicFileBytes;
 
-// The reason a data file is unusable, or empty when it is fine. stat follows a link, so a link
-// to a pipe or a device is refused as what it points to.
-std::string problemWith(const char* name) {
+}  // namespace
+
+std::string dataFileProblem(const char* name) {
     struct stat info;
     if (stat(name, &info) != 0) {
         if (errno != ENOENT) {
@@ -45,11 +45,9 @@ std::string problemWith(const char* name) {
     return std::string();
 }
 
-}  // namespace
-
 bool dataFilesAreRegularFiles() {
     for (const char* name : {archiveFileName, musicFileName}) {
-        const std::string problem = problemWith(name);
+        const std::string problem = dataFileProblem(name);
         if (!problem.empty()) {
             std::fprintf(stderr, "davirize: %s\n", problem.c_str());
             return false;

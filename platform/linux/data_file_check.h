@@ -3,5 +3,12 @@
 // ever on a named pipe and reads a device without end.
 #pragma once
 
+#include <string>
+
+// Why the data file `name` (in the working folder) is unusable: missing, unreadable, not a
+// regular file (a link is judged by what it points to), empty or larger than 1 GiB; empty when
+// it is fine.
+std::string dataFileProblem(const char* name);
+
 // False after one line on stderr naming the file and the problem.
 bool dataFilesAreRegularFiles();

@@ -15,6 +15,7 @@
 #include "assets/texture_table.h"
 #include "common/shared_state.h"
 #include "common/show_facts.h"
+#include "platform/linux/data_file_check.h"
 #include "platform/headless/offscreen_context.h"
 #include "platform/music/mpeg_audio.h"
 #include "platform/win32.h"
@@ -26,37 +27,13 @@ bool refuse(const std::string& message) {
     return false;
 }
 
-std::string workingFolder() {
-    char folder[4096];
-    return getcwd(folder, sizeof folder) ? folder : ".";
-}
-
-// Missing, unreadable, not a file, or empty: the reason, or empty when the file is there.
-std::string fileProblem(const char* name) {
-    struct stat info;
-    if (stat(name, &info) != 0) {
-        return errno == ENOENT ? std::string(name) + " is missing in " + workingFolder()
-                               : std::string("cannot read ") + name + ": " + std::strerror(errno);
-    }
-    if (!S_ISREG(info.st_mode)) {
-        return std::string(name) + " is not a regular file";
-    }
-    if (access(name, R_OK) != 0) {
-        return std::string("cannot read ") + name + ": " + std::strerror(errno);
-    }
-    if (info.st_size == 0) {
-        return std::string(name) + " is empty";
-    }
-    return std::string();
-}
-
 bool archiveUsable() {
-    std::string problem = fileProblem(archiveFileName);
+    std::string problem = dataFileProblem(archiveFileName);
     return problem.empty() || refuse(problem);
 }
 
 bool musicLastsTheShow() {
-    std::string problem = fileProblem(musicFileName);
+    std::string problem = dataFileProblem(musicFileName);
     if (!problem.empty()) {
         return refuse(problem);
     }

@@ -85,10 +85,11 @@ async function compareImages(comparePage, actualPng, goldenPng) {
     const distance = (k, j) => Math.max(Math.abs(a.data[k] - g.data[j]),
                                         Math.abs(a.data[k + 1] - g.data[j + 1]),
                                         Math.abs(a.data[k + 2] - g.data[j + 2]));
-    let differing = 0, differingFromNeighbourhood = 0, worst = 0;
+    let differing = 0, differingFromNeighbourhood = 0, worst = 0, squares = 0;
     for (let y = 0; y < height; y++) {
       for (let x = 0; x < width; x++) {
         const k = 4 * (y * width + x);
+        for (let c = 0; c < 3; c++) squares += ((a.data[k + c] - g.data[k + c]) / 255) ** 2;
         const own = distance(k, k);
         worst = Math.max(worst, own);
         if (own <= tolerance) continue;
@@ -105,7 +106,8 @@ async function compareImages(comparePage, actualPng, goldenPng) {
       }
     }
     return {differing, worst, share: differing / (width * height),
-            neighbourhoodShare: differingFromNeighbourhood / (width * height)};
+            neighbourhoodShare: differingFromNeighbourhood / (width * height),
+            rootMeanSquare: Math.sqrt(squares / (3 * width * height))};
   }, actualPng, goldenPng, channelTolerance);
 }
 
@@ -368,25 +370,11 @@ async function nativeMoment(browser, problems) {
     return;
   }
   const comparePage = await browser.newPage();
-  const rootMeanSquare = (actual, expected) => comparePage.evaluate(async (a, b) => {
-    const pixels = async (url) => {
-      const image = new Image();
-      image.src = url;
-      await image.decode();
-      const canvas = new OffscreenCanvas(image.width, image.height);
-      const context = canvas.getContext('2d');
-      context.drawImage(image, 0, 0);
-      return context.getImageData(0, 0, image.width, image.height).data;
-    };
-    const x = await pixels(a), y = await pixels(b);
-    if (x.length !== y.length) return 1;
-    let sum = 0;
-    for (let k = 0; k < x.length; k += 4) {
-      for (let c = 0; c < 3; c++) sum += ((x[k + c] - y[k + c]) / 255) ** 2;
-    }
-    return Math.sqrt(sum / (3 * x.length / 4));
-  }, 'data:image/png;base64,' + actual.toString('base64'),
-     'data:image/png;base64,' + expected.toString('base64'));
+  const rootMeanSquare = async (actual, expected) => {
+    const result = await compareImages(comparePage, 'data:image/png;base64,' + actual.toString('base64'),
+                                       'data:image/png;base64,' + expected.toString('base64'));
+    return result.sizeMismatch ? 1 : result.rootMeanSquare;
+  };
   const nativeFrame = (tick) =>
     fs.readFileSync(path.join(framesDir, `frame_${String(tick - 1).padStart(6, '0')}.png`));
   for (const at of ['5.3', '12.34', '24.1']) {
