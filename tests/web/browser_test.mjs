@@ -252,9 +252,10 @@ async function pageManners(browser, problems) {
                   box.top + box.height <= height + 0.5;
     const centred = Math.abs(box.left - (width - box.width) / 2) <= 1 &&
                     Math.abs(box.top - (height - box.height) / 2) <= 1;
-    const fourByThree = Math.abs(box.width * 3 - box.height * 4) <= 4 && box.width <= 640;
+    const fourByThree = box.width * 3 === box.height * 4 && box.width <= 640 &&
+                        Number.isInteger(box.width) && Number.isInteger(box.height);
     check(whole && centred && fourByThree && box.pixels.join() === '640,480',
-          `the window is whole, centred and 4:3 in a ${width} x ${height} viewport`,
+          `the window is whole, centred and 4:3 in whole pixels in a ${width} x ${height} viewport`,
           JSON.stringify(box));
     await page.close();
   }
