@@ -3,17 +3,31 @@
 // folder before this runs.
 #include <cmath>
 
+#include "common/shared_state.h"
 #include "common/show_facts.h"
+#include "platform/music/mpeg_audio.h"
 #include "platform/web/page.h"
 #include "platform/web/web_display.h"
 #include "platform/win32.h"
 #include "platform/win32_standin/message_boxes.h"
 
+namespace {
+
+// Under show time the music position of tick n is n ticks of music, and the tick whose position
+// passes showEndPosition ends the show: the last moment that can be held is the tick before it.
+constexpr uint32_t musicBytesPerTick = musicSampleRate * musicBytesPerFrame / ticksPerSecond;
+static_assert(musicSampleRate * musicBytesPerFrame % ticksPerSecond == 0,
+              "a tick holds a whole number of music bytes");
+constexpr int lastHeldTick = static_cast<int>(showEndPosition / musicBytesPerTick);
+
+}  // namespace
+
 int main() {
     int startAnswer = 0;
     double atSeconds = -1.0;
     char atText[64] = {};
-    if (!page_read_options(&startAnswer, &atSeconds, atText, sizeof atText)) {
+    if (!page_read_options(&startAnswer, &atSeconds, atText, sizeof atText, ticksPerSecond,
+                           lastHeldTick)) {
         page_end(2);
         return 2;
     }

@@ -10,8 +10,10 @@ extern "C" {
 
 // The page's options: ?window / ?fullscreen answer the start question in advance (IDNO, IDYES,
 // or 0), ?at=SECONDS holds the show at that moment of show time (negative: not given; its text
-// goes to atText). False, after telling the page, when an option is malformed.
-bool page_read_options(int* startAnswer, double* atSeconds, char* atText, int atTextSize);
+// goes to atText), up to the moment of tick lastHeldTick (ticksPerSecond of them a second).
+// False, after telling the page, when an option is malformed or out of range.
+bool page_read_options(int* startAnswer, double* atSeconds, char* atText, int atTextSize,
+                       int ticksPerSecond, int lastHeldTick);
 
 // Shows a message box as an overlay and returns the answer (IDYES, IDNO or IDOK). Yields.
 int page_ask(const char* text, const char* caption, unsigned type);

@@ -119,7 +119,8 @@ mergeInto(LibraryManager.library, {
   },
 
   page_read_options__deps: ['$davirizePage'],
-  page_read_options: function(startAnswerPtr, atSecondsPtr, atTextPtr, atTextSize) {
+  page_read_options: function(startAnswerPtr, atSecondsPtr, atTextPtr, atTextSize,
+                              ticksPerSecond, lastHeldTick) {
     const options = new URLSearchParams(location.search);
     // One line on the page; "Again" then opens the page without the options it names.
     const refuse = (line, badOptions) => {
@@ -150,6 +151,10 @@ mergeInto(LibraryManager.library, {
       if (!isFinite(at)) {
         return refuse('?at= needs a number of seconds, like ?at=12.5, not "' + text + '"',
                       ['at']);
+      }
+      if (Math.round(at * ticksPerSecond) > lastHeldTick) {
+        return refuse('?at=' + text + ' is past the show\'s end: its last moment is ?at=' +
+                      (lastHeldTick / ticksPerSecond).toFixed(2), ['at']);
       }
       stringToUTF8(text, atTextPtr, atTextSize);
     }

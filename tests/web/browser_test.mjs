@@ -277,7 +277,8 @@ async function pageManners(browser, problems) {
   await problemsCheck(problems, 'the question on a phone');
 
   // Refused options: one line of their own, and Again opens the page without them.
-  for (const [query, kept] of [['?window&fullscreen&at=3', '?at=3'], ['?at=abc&window', '?window']]) {
+  for (const [query, kept] of [['?window&fullscreen&at=3', '?at=3'], ['?at=abc&window', '?window'],
+                               ['?window&at=26.38', '?window']]) {
     const page = await openPage(browser, []);
     await page.goto(baseUrl + query);
     await page.waitForSelector('#ended:not([hidden])', {timeout: 60000});
