@@ -3,13 +3,19 @@
 // time and the end, or fullscreen and Escape. Prints what it saw; exits 0 when everything held,
 // 1 when something did not, 2 on bad arguments.
 //
-//   node browser_test.mjs CHECK http://127.0.0.1:PORT/ GOLDEN_DIR GOLDEN_TEST_SOURCE PROFILE_DIR
+//   node browser_test.mjs CHECK http://127.0.0.1:PORT/ GOLDEN_DIR GOLDEN_TEST_SOURCE PROFILE_DIR [ENGINE]
+//
+// ENGINE is chromium (headless, the default) or firefox (Firefox ESR over WebDriver BiDi, a visible
+// window on the X display in DISPLAY).
 import {spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import {launchChromium, openPage, sleep} from './chromium.mjs';
+import {launchFirefox} from './firefox.mjs';
 
-const [checkName, baseUrl, goldenDir, goldenSource, profileDir] = process.argv.slice(2);
+const [checkName, baseUrl, goldenDir, goldenSource, profileDir, engine = 'chromium'] =
+    process.argv.slice(2);
+const launchers = {chromium: launchChromium, firefox: launchFirefox};
 
 // The schedule's positions, in seconds of 16-bit stereo at 44.1 kHz.
 const bytesPerSecond = 176400;
@@ -412,14 +418,15 @@ const checks = {
   'silent-clock': silentClock,
   'native-moment': nativeMoment,
 };
-if (!profileDir || !(checkName in checks)) {
+if (!profileDir || !(checkName in checks) || !(engine in launchers)) {
   console.error('usage: browser_test.mjs ' + Object.keys(checks).join('|') +
-                ' URL GOLDEN_DIR GOLDEN_TEST_SOURCE PROFILE_DIR');
+                ' URL GOLDEN_DIR GOLDEN_TEST_SOURCE PROFILE_DIR [' +
+                Object.keys(launchers).join('|') + ']');
   process.exit(2);
 }
 
 const problems = [];
-const browser = await launchChromium(profileDir);
+const browser = await launchers[engine](profileDir);
 try {
   await checks[checkName](browser, problems);
 } catch (error) {
