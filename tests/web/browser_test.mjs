@@ -202,6 +202,15 @@ async function realTime(browser, problems) {
         'part two begins within 60 ms of its music position',
         lag === null ? 'never switched' : `${(lag * 1000).toFixed(1)} ms after`);
   if (lag !== null) console.log(`  part-two switch: ${(lag * 1000).toFixed(1)} ms after its position`);
+  const said = await page.$eval('#problems', (p) => p.textContent);
+  const silent = /playing silent/.test(said);
+  console.log('  the show ran on ' + (silent ? 'the silent clock: the sound output never started'
+                                             : 'the audio clock'));
+  // Firefox runs here with no sound server, so its audio clock never starts after the click:
+  // the whole show, its switch and its end, are then the silent clock's.
+  if (engine === 'firefox') {
+    check(silent, 'without a sound server the page says it plays silent', said || 'nothing said');
+  }
   const ended = await page.evaluate(() => Module._davirizeQuitRequested());
   check(exitCode === 0 && ended === 1, 'the show ends by itself with exit code 0',
         'exit code ' + exitCode);
@@ -222,13 +231,39 @@ async function fullscreenAndEscape(browser, problems) {
     const canvas = document.getElementById('canvas');
     const box = canvas.getBoundingClientRect();
     return {fullscreen: document.fullscreenElement !== null, left: box.left, top: box.top,
-            width: box.width, height: box.height, pixels: [canvas.width, canvas.height]};
+            width: box.width, height: box.height, pixels: [canvas.width, canvas.height],
+            screen: [innerWidth, innerHeight]};
   });
-  check(shown.fullscreen && shown.width === 800 && shown.height === 600 && shown.left === 100 &&
-            shown.top === 0 && shown.pixels.join() === '640,480',
-        'answering Yes shows the 640 x 480 picture fullscreen, 4:3 between black bars',
-        JSON.stringify(shown));
+  if (engine === 'firefox') {
+    // Firefox's fullscreen is its window made as large as the X server lets it, not the
+    // viewport set for the page; without a window manager that is its own size. Whatever it is,
+    // the picture is the largest 4:3 box it holds, centred.
+    const [width, height] = shown.screen;
+    const fills = Math.abs(shown.width - width) <= 1 || Math.abs(shown.height - height) <= 1;
+    const centred = Math.abs(shown.left - (width - shown.width) / 2) <= 1 &&
+                    Math.abs(shown.top - (height - shown.height) / 2) <= 1;
+    check(shown.fullscreen && fills && centred && Math.abs(shown.width * 3 - shown.height * 4) <= 4 &&
+              shown.pixels.join() === '640,480',
+          'answering Yes shows the 640 x 480 picture fullscreen, 4:3 between black bars',
+          JSON.stringify(shown));
+  } else {
+    check(shown.fullscreen && shown.width === 800 && shown.height === 600 && shown.left === 100 &&
+              shown.top === 0 && shown.pixels.join() === '640,480',
+          'answering Yes shows the 640 x 480 picture fullscreen, 4:3 between black bars',
+          JSON.stringify(shown));
+  }
   await sleep(500);
+  if (engine === 'firefox') {
+    // Firefox keeps Escape in fullscreen for itself, as a visitor's browser does: the first tap
+    // only leaves fullscreen and never reaches the page; the show goes on in the window.
+    await page.keyboard.press('Escape');
+    const left = await page.waitForFunction(() => document.fullscreenElement === null,
+                                            {timeout: 5000}).then(() => true, () => false);
+    const running = await page.evaluate(() => Module.davirizeExitCode === undefined);
+    check(left && running, 'the first Escape in fullscreen is the browser\'s: it leaves fullscreen, ' +
+          'the show goes on', `fullscreen left: ${left}, still running: ${running}`);
+    await sleep(500);
+  }
   // A tap: the press is remembered until the loop looks, even when the release comes first.
   await page.keyboard.press('Escape');
   await page.waitForFunction(() => Module.davirizeExitCode !== undefined, {timeout: 10000});
@@ -274,8 +309,16 @@ async function pageManners(browser, problems) {
     await page.waitForSelector('#question:not([hidden])', {timeout: 60000});
     const sizes = await page.$$eval('#question-buttons button', (buttons) =>
       buttons.map((b) => [b.getBoundingClientRect().width, b.getBoundingClientRect().height]));
-    check(sizes.length === 2 && sizes.every(([w, h]) => w >= 44 && h >= 44),
-          'the answers are at least 44 x 44 on a phone', JSON.stringify(sizes));
+    const coarse = await page.evaluate(() => matchMedia('(pointer: coarse)').matches);
+    if (engine === 'firefox' && !coarse) {
+      // Over WebDriver BiDi Firefox emulates touch points but not a finger's coarse pointer,
+      // which is what the page sizes its answers by.
+      console.log('skipped: the answers on a phone: Firefox over WebDriver BiDi does not emulate ' +
+                  '(pointer: coarse)');
+    } else {
+      check(sizes.length === 2 && sizes.every(([w, h]) => w >= 44 && h >= 44),
+            'the answers are at least 44 x 44 on a phone', JSON.stringify(sizes));
+    }
     const note = await page.$eval('#question-note', (n) => n.hidden ? '' : n.textContent);
     check(/flashes/.test(note), 'the question comes with a line on the white flashes', note);
     await page.close();
