@@ -14,6 +14,7 @@ mergeInto(LibraryManager.library, {
     // When the visitor allowed sound (a click), and the silent clock's origin once the audio
     // output failed to start after it: performance.now() milliseconds, or null.
     soundAllowedAt: null,
+    inShowFullscreen: false,
     playAskedAt: 0,
     silentSince: null,
     againUrl: null,
@@ -36,6 +37,15 @@ mergeInto(LibraryManager.library, {
         page.events.push([WM_ACTIVATE, document.hidden ? 0x10000 : 1, 0]);
       });
       window.addEventListener('pagehide', () => page.events.push([WM_CLOSE, 0, 0]));
+      // A browser keeps Escape in fullscreen for itself: it leaves fullscreen and the page never
+      // sees the key. Leaving the show's fullscreen is therefore the show's Escape, as on the
+      // desktop, where Escape ends it.
+      document.addEventListener('fullscreenchange', () => {
+        if (document.fullscreenElement || !page.inShowFullscreen || page.ended) return;
+        page.inShowFullscreen = false;
+        const VK_ESCAPE = 0x1B;
+        page.events.push([WM_KEYDOWN, VK_ESCAPE, 0], [WM_KEYUP, VK_ESCAPE, 0]);
+      });
     },
 
     // The page's audio output, made or resumed from a click, which browsers accept as the
@@ -210,6 +220,7 @@ mergeInto(LibraryManager.library, {
   page_set_fullscreen: function(fullscreen) {
     return Asyncify.handleSleep((wakeUp) => {
       if (!fullscreen) {
+        davirizePage.inShowFullscreen = false;
         if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
         wakeUp(1);
         return;
@@ -219,7 +230,10 @@ mergeInto(LibraryManager.library, {
         wakeUp(0);
         return;
       }
-      frame.requestFullscreen({navigationUI: 'hide'}).then(() => wakeUp(1), () => wakeUp(0));
+      frame.requestFullscreen({navigationUI: 'hide'}).then(() => {
+        davirizePage.inShowFullscreen = true;
+        wakeUp(1);
+      }, () => wakeUp(0));
     });
   },
 

@@ -239,11 +239,12 @@ async function fullscreenAndEscape(browser, problems) {
     // viewport set for the page; without a window manager that is its own size. Whatever it is,
     // the picture is the largest 4:3 box it holds, centred.
     const [width, height] = shown.screen;
-    const fills = Math.abs(shown.width - width) <= 1 || Math.abs(shown.height - height) <= 1;
+    // Whole pixels, a width divisible by 4: up to 3 pixels short of the screen's side.
+    const fills = Math.abs(shown.width - width) <= 4 || Math.abs(shown.height - height) <= 4;
     const centred = Math.abs(shown.left - (width - shown.width) / 2) <= 1 &&
                     Math.abs(shown.top - (height - shown.height) / 2) <= 1;
-    check(shown.fullscreen && fills && centred && Math.abs(shown.width * 3 - shown.height * 4) <= 4 &&
-              shown.pixels.join() === '640,480',
+    check(shown.fullscreen && fills && centred && shown.width * 3 === shown.height * 4 &&
+              Number.isInteger(shown.width) && shown.pixels.join() === '640,480',
           'answering Yes shows the 640 x 480 picture fullscreen, 4:3 between black bars',
           JSON.stringify(shown));
   } else {
@@ -253,18 +254,9 @@ async function fullscreenAndEscape(browser, problems) {
           JSON.stringify(shown));
   }
   await sleep(500);
-  if (engine === 'firefox') {
-    // Firefox keeps Escape in fullscreen for itself, as a visitor's browser does: the first tap
-    // only leaves fullscreen and never reaches the page; the show goes on in the window.
-    await page.keyboard.press('Escape');
-    const left = await page.waitForFunction(() => document.fullscreenElement === null,
-                                            {timeout: 5000}).then(() => true, () => false);
-    const running = await page.evaluate(() => Module.davirizeExitCode === undefined);
-    check(left && running, 'the first Escape in fullscreen is the browser\'s: it leaves fullscreen, ' +
-          'the show goes on', `fullscreen left: ${left}, still running: ${running}`);
-    await sleep(500);
-  }
   // A tap: the press is remembered until the loop looks, even when the release comes first.
+  // Firefox keeps Escape in fullscreen for itself, as a visitor's browser does, and only leaves
+  // fullscreen: the page takes that as the show's Escape, so one tap ends the show in both.
   await page.keyboard.press('Escape');
   await page.waitForFunction(() => Module.davirizeExitCode !== undefined, {timeout: 10000});
   const seconds = await page.evaluate(() => Module._davirizeMusicSeconds());
