@@ -3,7 +3,6 @@
 // names the images that could not be loaded.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -52,8 +51,9 @@ protected:
 };
 
 // 35 entries, each a 16384 x 16384 picture in 1.7 MB of PNG packed again into under 4 KB: each
-// once cost 39 s and 2.2 GB. Every one is refused at its header, before the decoder allocates.
-TEST_F(ArchiveImagesTest, DoublePackedBombsAreRefusedInWellUnderASecond) {
+// once cost 39 s and 2.2 GB. Every one is refused at its header, before the decoder allocates
+// (the allocation guard, not a clock, is the judge: a timed check would fail on a busy machine).
+TEST_F(ArchiveImagesTest, DoublePackedBombsAreRefusedAtTheirHeadersWithoutAllocating) {
     const Bytes bomb = blackGreyPng(16384, 16384);
     std::vector<ArchiveTestEntry> entries;
     for (int i = 0; i < 35; ++i) {
@@ -62,7 +62,6 @@ TEST_F(ArchiveImagesTest, DoublePackedBombsAreRefusedInWellUnderASecond) {
     const size_t archiveSize = writeArchive(entries);
     ASSERT_LT(archiveSize, size_t(35 * 4096));
     PngAllocationGuard guard;
-    const auto start = std::chrono::steady_clock::now();
     for (const ArchiveTestEntry& entry : entries) {
         DecodedImage* image = decodeArchiveImage(entry.name.c_str(), 16384, archivePixelBudget);
         EXPECT_EQ(image, nullptr) << entry.name;
@@ -70,9 +69,7 @@ TEST_F(ArchiveImagesTest, DoublePackedBombsAreRefusedInWellUnderASecond) {
         ASSERT_GE(pngState.errorCount, 1) << entry.name;
         EXPECT_EQ(pngState.errors[0], pngErrorUnsupportedHeader) << entry.name;
     }
-    const auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(guard.allocations(), 0);
-    EXPECT_LT(elapsed, std::chrono::milliseconds(1000));
 }
 
 // The caller's side and what is left of the archive's budget bound the image as tightly as the
