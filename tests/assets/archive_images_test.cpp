@@ -15,6 +15,7 @@
 #include "assets/decode_errors.h"
 #include "assets/png_input.h"
 #include "tests/assets/allocation_guard.h"
+#include "tests/assets/archive_folder.h"
 #include "tests/assets/stream_builders.h"
 
 namespace {
@@ -22,32 +23,11 @@ namespace {
 // A folder holding a "davirize.avfs", made the working directory for the test.
 class ArchiveImagesTest : public testing::Test {
 protected:
-    void SetUp() override {
-        char* workingDirectory = getcwd(nullptr, 0);
-        previous_ = workingDirectory ? workingDirectory : "/";
-        std::free(workingDirectory);
-        ASSERT_NE(mkdtemp(folder_), nullptr);
-        ASSERT_EQ(chdir(folder_), 0);
-    }
-    void TearDown() override {
-        std::remove(archiveFileName());
-        EXPECT_EQ(chdir(previous_.c_str()), 0);
-        rmdir(folder_);
-    }
-
-    static const char* archiveFileName() { return "davirize.avfs"; }
-
-    // The archive's size.
     static size_t writeArchive(const std::vector<ArchiveTestEntry>& entries) {
-        const Bytes archive = archiveOf(entries);
-        FILE* file = std::fopen(archiveFileName(), "wb");
-        std::fwrite(archive.data(), 1, archive.size(), file);
-        std::fclose(file);
-        return archive.size();
+        return ArchiveFolder::writeArchive(entries);
     }
 
-    char folder_[40] = "/tmp/archive-images-test-XXXXXX";
-    std::string previous_;
+    ArchiveFolder folder_;
 };
 
 // 35 entries, each a 16384 x 16384 picture in 1.7 MB of PNG packed again into under 4 KB: each

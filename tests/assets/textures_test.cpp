@@ -15,6 +15,7 @@
 #include "assets/png.h"
 #include "assets/textures.h"
 #include "platform/win32.h"
+#include "tests/assets/archive_folder.h"
 #include "tests/assets/stream_builders.h"
 #include "tests/support/gl_context.h"
 
@@ -59,25 +60,10 @@ TEST(ColourKeyTest, KeyComponentsAreComparedSeparately) {
 // A folder holding a "davirize.avfs", made the working directory for the test.
 class TextureLoadTest : public testing::Test {
 protected:
-    void SetUp() override {
-        ensureHeadlessGlContext(64, 64);
-        char* workingDirectory = getcwd(nullptr, 0);
-        previous_ = workingDirectory ? workingDirectory : "/";
-        std::free(workingDirectory);
-        ASSERT_NE(mkdtemp(folder_), nullptr);
-        ASSERT_EQ(chdir(folder_), 0);
-    }
-    void TearDown() override {
-        std::remove("davirize.avfs");
-        EXPECT_EQ(chdir(previous_.c_str()), 0);
-        rmdir(folder_);
-    }
+    void SetUp() override { ensureHeadlessGlContext(64, 64); }
 
     static void writeArchive(const std::vector<ArchiveTestEntry>& entries) {
-        const Bytes archive = archiveOf(entries);
-        FILE* file = std::fopen("davirize.avfs", "wb");
-        std::fwrite(archive.data(), 1, archive.size(), file);
-        std::fclose(file);
+        ArchiveFolder::writeArchive(entries);
     }
 
     // The texture's level 0 as R, G, B, A, and its size (0 x 0 when it has no image).
@@ -93,8 +79,7 @@ protected:
         return pixels;
     }
 
-    char folder_[32] = "/tmp/texture-test-XXXXXX";
-    std::string previous_;
+    ArchiveFolder folder_;
 };
 
 LibpngImage rgbaImage(int width, int height, const std::vector<uint8_t>& samples) {
