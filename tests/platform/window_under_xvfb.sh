@@ -44,6 +44,12 @@ done
 [[ -s $work/display ]] || fail "Xvfb did not start"
 export DISPLAY=":$(head -n1 "$work/display")"
 unset WAYLAND_DISPLAY
+# The number is written once the server listens; the show is started once a client gets in.
+for _ in $(seq 100); do
+    xdpyinfo >/dev/null 2>&1 && break
+    sleep 0.1
+done
+xdpyinfo >/dev/null 2>&1 || fail "Xvfb on $DISPLAY takes no clients"
 
 "$program" "--$mode" >"$work/show.log" 2>&1 &
 show=$!
