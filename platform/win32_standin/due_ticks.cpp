@@ -5,7 +5,7 @@
 
 size_t DueTicks::add(int64_t now, int64_t period, bool periodic) {
     assert(period > 0 && "a timer without a period would tick for ever at one moment");
-    timers.push_back(Timer{period, now + period, periodic, false});
+    timers.push_back(Timer{now, period, now + period, periodic, false});
     return timers.size() - 1;
 }
 
@@ -26,4 +26,19 @@ bool DueTicks::takeNextDue(int64_t until, size_t* timer, int64_t* due) {
     next->nextDue += next->period;
     next->finished = !next->periodic;
     return true;
+}
+
+void DueTicks::rewind(int64_t now) {
+    for (Timer& timer : timers) {
+        const int64_t first = timer.setAt + timer.period;
+        if (now < first) {
+            timer.nextDue = first;
+            timer.finished = false;
+        } else if (timer.periodic) {
+            timer.nextDue = first + (now - first) / timer.period * timer.period + timer.period;
+        } else {
+            timer.nextDue = first;
+            timer.finished = true;
+        }
+    }
 }

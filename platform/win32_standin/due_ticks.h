@@ -29,8 +29,14 @@ public:
     // False when no tick is due by then.
     bool takeNextDue(int64_t until, size_t* timer, int64_t* due);
 
+    // Takes every timer back to an earlier moment: its next tick is again the first one after
+    // `now` on its own grid, and a one-shot timer not due by then ticks again. A viewer that goes
+    // back composes the show again from there.
+    void rewind(int64_t now);
+
 private:
     struct Timer {
+        int64_t setAt;
         int64_t period;
         int64_t nextDue;
         bool periodic;

@@ -16,8 +16,22 @@ BOOL WINAPI TranslateMessage(const MSG* message) {
     return FALSE;
 }
 
+namespace {
+
+bool (*keyFilter)(UINT, WPARAM) = nullptr;
+
+}  // namespace
+
+void filterKeyMessages(bool (*filter)(UINT message, WPARAM virtualKey)) {
+    keyFilter = filter;
+}
+
 LRESULT WINAPI DispatchMessageA(const MSG* message) {
     if (message == nullptr || message->hwnd == nullptr) {
+        return 0;
+    }
+    const bool isKey = message->message == WM_KEYDOWN || message->message == WM_KEYUP;
+    if (isKey && keyFilter != nullptr && keyFilter(message->message, message->wParam)) {
         return 0;
     }
     return sendWindowMessage(message->hwnd, message->message, message->wParam, message->lParam);

@@ -266,4 +266,26 @@ TEST(DueTicksReentryTest, TimerSetByATickTicksOnePeriodAfterThatTick) {
     EXPECT_EQ(ran, (std::vector<Tick>{{0, 20}, {1, 30}, {1, 40}, {1, 50}}));
 }
 
+// Going back replays exactly the ticks of the first pass: a periodic timer set at 5 ticks at 25,
+// 45... again, and a one-shot timer due after the rewound moment ticks once more.
+TEST(DueTicksRewindTest, RewoundTimersTickAgainOnTheirOwnGrid) {
+    DueTicks dueTicks;
+    dueTicks.add(5, 20, true);
+    dueTicks.add(0, 50, false);
+    std::vector<Tick> firstPass;
+    dueTicks.runUntil(100, [&](size_t timer, int64_t due) { firstPass.emplace_back(timer, due); });
+    const std::vector<std::pair<int64_t, std::vector<Tick>>> rewinds = {
+        {0, firstPass},
+        {45, {{1, 50}, {0, 65}, {0, 85}}},
+        {50, {{0, 65}, {0, 85}}},
+        {100, {}},
+    };
+    for (const auto& [moment, expected] : rewinds) {
+        dueTicks.rewind(moment);
+        std::vector<Tick> ran;
+        dueTicks.runUntil(100, [&](size_t timer, int64_t due) { ran.emplace_back(timer, due); });
+        EXPECT_EQ(ran, expected) << "rewound to " << moment;
+    }
+}
+
 }  // namespace

@@ -1,0 +1,263 @@
+// Implements platform/viewer/viewer.h.
+#include "platform/viewer/viewer.h"
+
+#include <cinttypes>
+#include <cstdio>
+
+#include "common/shared_state.h"
+#include "common/show_facts.h"
+
+namespace {
+
+// Windows virtual-key codes.
+constexpr WPARAM keyShift = 0x10;
+constexpr WPARAM keySpace = 0x20;
+constexpr WPARAM keyHome = 0x24;
+constexpr WPARAM keyLeft = 0x25;
+constexpr WPARAM keyRight = 0x27;
+constexpr WPARAM keyS = 'S';
+
+constexpr int64_t ticksPerSeek = ticksPerSecond;
+
+bool started = false;
+ViewerHooks hooks;
+std::vector<unsigned char> startState;
+bool startKept = false;
+std::vector<unsigned char> beforeTick;
+
+int64_t currentTick = 0;
+int64_t lastTick = -1;
+bool paused = false;
+bool shiftDown = false;
+bool screenshotWanted = false;
+bool statusChanged = true;
+
+int64_t momentOf(int64_t tick) {
+    return tick * tickPeriodNanoseconds;
+}
+
+// The first action or frame comes after the show's start-up and before any tick: the state then
+// is the start every seek back returns to.
+void keepStartOnce() {
+    if (!startKept) {
+        hooks.keepShowState(startState);
+        startKept = true;
+    }
+}
+
+void holdAtEnd() {
+    if (!paused) {
+        paused = true;
+        hooks.pauseMusic(true);
+    }
+    statusChanged = true;
+}
+
+// Runs the next tick. The tick that ends the show is taken back: the viewer holds the frame
+// before it, so that a seek back is still possible. Nothing else can set the end flag meanwhile,
+// since the loop that would is waiting for this call.
+bool composeNextTick() {
+    if (lastTick >= 0 && currentTick >= lastTick) {
+        return false;
+    }
+    const bool endedBefore = quitRequested != 0;
+    hooks.keepShowState(beforeTick);
+    hooks.advanceShowTimeTo(momentOf(currentTick + 1));
+    if (!endedBefore && quitRequested != 0) {
+        hooks.restoreShowState(beforeTick);
+        lastTick = currentTick;
+        return false;
+    }
+    ++currentTick;
+    return true;
+}
+
+// Composes forward to `tick`, or to the end when it comes first; false when the end stopped it.
+bool composeUntil(int64_t tick) {
+    while (currentTick < tick) {
+        if (!composeNextTick()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void startViewer(const ViewerHooks& viewerHooks) {
+    hooks = viewerHooks;
+    started = true;
+    startKept = false;
+    currentTick = 0;
+    lastTick = -1;
+    paused = false;
+    shiftDown = false;
+    screenshotWanted = false;
+    statusChanged = true;
+}
+
+bool viewerStarted() {
+    return started;
+}
+
+void viewerBeforeFrame() {
+    if (!started) {
+        return;
+    }
+    keepStartOnce();
+    if (paused) {
+        return;
+    }
+    const int64_t heard = hooks.musicTimeHeard();
+    const int64_t target = heard / tickPeriodNanoseconds;
+    if (target > currentTick) {
+        const bool reachedTarget = composeUntil(target);
+        statusChanged = true;
+        if (!reachedTarget) {
+            holdAtEnd();
+        }
+    }
+}
+
+void viewerSetPaused(bool pause) {
+    if (!started || pause == paused) {
+        return;
+    }
+    keepStartOnce();
+    // Play at the held end starts the show again, as a player does at the end of a recording.
+    if (!pause && lastTick >= 0 && currentTick >= lastTick) {
+        viewerSeekToTick(0);
+    }
+    paused = pause;
+    if (!paused) {
+        // The sound resumes at the tick shown, not where the output happened to stop.
+        hooks.moveMusicTo(momentOf(currentTick));
+    }
+    hooks.pauseMusic(paused);
+    statusChanged = true;
+}
+
+void viewerTogglePause() {
+    viewerSetPaused(!paused);
+}
+
+void viewerSeekToTick(int64_t tick) {
+    if (!started) {
+        return;
+    }
+    keepStartOnce();
+    if (tick < 0) {
+        tick = 0;
+    }
+    if (lastTick >= 0 && tick > lastTick) {
+        tick = lastTick;
+    }
+    if (tick < currentTick) {
+        hooks.restoreShowState(startState);
+        hooks.rewindShowTime();
+        currentTick = 0;
+    }
+    if (!composeUntil(tick) && !paused) {
+        holdAtEnd();
+    }
+    hooks.moveMusicTo(momentOf(currentTick));
+    statusChanged = true;
+}
+
+void viewerSeekBy(int64_t ticks) {
+    viewerSeekToTick(currentTick + ticks);
+}
+
+void viewerStep(int64_t ticks) {
+    viewerSetPaused(true);
+    viewerSeekBy(ticks);
+}
+
+void viewerRequestScreenshot() {
+    screenshotWanted = started;
+}
+
+bool viewerTakesKey(UINT message, WPARAM virtualKey) {
+    if (!started || (message != WM_KEYDOWN && message != WM_KEYUP)) {
+        return false;
+    }
+    const bool down = message == WM_KEYDOWN;
+    switch (virtualKey) {
+        case keyShift:
+            // The show may look at Shift too; the viewer only listens.
+            shiftDown = down;
+            return false;
+        case keySpace:
+            if (down) {
+                viewerTogglePause();
+            }
+            return true;
+        case keyLeft:
+        case keyRight:
+            if (down) {
+                const int64_t direction = virtualKey == keyLeft ? -1 : 1;
+                if (shiftDown) {
+                    viewerStep(direction);
+                } else {
+                    viewerSeekBy(direction * ticksPerSeek);
+                }
+            }
+            return true;
+        case keyHome:
+            if (down) {
+                viewerSeekToTick(0);
+            }
+            return true;
+        case keyS:
+            if (down) {
+                viewerRequestScreenshot();
+            }
+            return true;
+        default:
+            return false;
+    }
+}
+
+int64_t viewerTick() {
+    return currentTick;
+}
+
+bool viewerPaused() {
+    return paused;
+}
+
+int64_t viewerLastTick() {
+    return lastTick;
+}
+
+bool viewerTakeScreenshotRequest() {
+    const bool wanted = screenshotWanted;
+    screenshotWanted = false;
+    return wanted;
+}
+
+bool viewerStatusChanged() {
+    const bool changed = statusChanged;
+    statusChanged = false;
+    return changed;
+}
+
+namespace {
+
+// Ticks as seconds in whole hundredths: a tick is exactly two of them.
+std::string secondsText(int64_t tick, const char* format) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, tick / ticksPerSecond,
+                  tick % ticksPerSecond * (100 / ticksPerSecond));
+    return text;
+}
+
+}  // namespace
+
+std::string viewerStatusText() {
+    return secondsText(currentTick, "%" PRId64 ".%02" PRId64 " s") + (paused ? ", paused" : "");
+}
+
+std::string screenshotFileName(int64_t tick) {
+    return secondsText(tick, "davirize-%" PRId64 ".%02" PRId64 "s.png");
+}

@@ -1,0 +1,74 @@
+// The viewer: pause, seek, step and screenshots of the running show, for people who want to stop
+// on a frame. It is opt-in (--viewer on the desktop, ?viewer on the page); without it nothing here
+// runs and the show behaves as it always has.
+//
+// The viewer runs the show on show time: every tick is composed at its own moment, with the music
+// position that moment gives, so the frame at tick n is the same however it is reached (playing,
+// seeking either way, stepping) and the same as frame n of a recording. Going back restores the
+// state kept before the first tick and composes forward again without drawing. The viewer holds
+// no show logic: the show keeps and restores its own state (platform/show_state.h), show time runs
+// the show's ticks, and the music back-end pauses and moves its sound.
+//
+// Everything here runs on the thread that runs the show's loop, and ticks run only when it asks.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/win32.h"
+
+// What the viewer drives, filled in by the program for its back-end.
+struct ViewerHooks {
+    void (*keepShowState)(std::vector<unsigned char>& kept);
+    void (*restoreShowState)(const std::vector<unsigned char>& kept);
+    // Show time back to 0, every timer re-armed as when it was set.
+    void (*rewindShowTime)();
+    // Show time forward to `nanoseconds`, running every tick due on the way; returns when done.
+    void (*advanceShowTimeTo)(int64_t nanoseconds);
+    // The sound from the moment `nanoseconds` of show time on, paused or playing as it was.
+    void (*moveMusicTo)(int64_t nanoseconds);
+    void (*pauseMusic)(bool paused);
+    // How far the music has played, in nanoseconds of show time: the clock while playing. It
+    // moves at the real rate also when nothing can be heard.
+    int64_t (*musicTimeHeard)();
+};
+
+// Turns the viewer on; call before the show starts. The show plays from its start.
+void startViewer(const ViewerHooks& hooks);
+bool viewerStarted();
+
+// Before every frame is drawn: while playing, composes every tick the music has reached. At the
+// show's end the viewer holds the last frame, paused, instead of ending the show.
+void viewerBeforeFrame();
+
+// Offers a key message (WM_KEYDOWN or WM_KEYUP with its virtual key) to the viewer: Space pauses
+// and resumes, Left and Right seek a second, with Shift one tick (pausing first), Home goes back
+// to the start, S asks for a screenshot. True when the viewer took it; the show never sees it.
+bool viewerTakesKey(UINT message, WPARAM virtualKey);
+
+// The same actions, for the page's control bar.
+void viewerSetPaused(bool paused);
+void viewerTogglePause();
+// Composes the show at `tick` (clamped to the show's start and end) and moves the music there.
+void viewerSeekToTick(int64_t tick);
+void viewerSeekBy(int64_t ticks);
+// Pauses, then moves by `ticks`.
+void viewerStep(int64_t ticks);
+void viewerRequestScreenshot();
+
+int64_t viewerTick();
+bool viewerPaused();
+// The last tick before the show's end, once composing has reached it; -1 until then.
+int64_t viewerLastTick();
+
+// True once per request: the frame drawn now is the one to save, named screenshotFileName.
+bool viewerTakeScreenshotRequest();
+
+// True once after each change of tick or of pause, for a title or a control bar to follow.
+bool viewerStatusChanged();
+
+// "12.34 s", or "12.34 s, paused".
+std::string viewerStatusText();
+// "davirize-12.34s.png": the show time of the frame, in whole hundredths.
+std::string screenshotFileName(int64_t tick);

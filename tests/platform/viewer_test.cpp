@@ -1,0 +1,212 @@
+// The viewer's logic against a stand-in show whose state is a chain over every tick it ran and
+// the moment each ran at: any tick skipped, repeated or run at the wrong moment shows in it.
+#include "platform/viewer/viewer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/shared_state.h"
+#include "common/show_facts.h"
+
+namespace {
+
+constexpr int64_t endingTick = 60;  // the stand-in show ends on this tick
+
+struct StandInShow {
+    uint64_t chain = 1;
+    int64_t ticksRun = 0;
+};
+StandInShow show;
+int64_t showTime = 0;
+int64_t musicAt = 0;
+bool musicPaused = false;
+int64_t heard = 0;
+
+void runTick(int64_t moment) {
+    show.chain = show.chain * 6364136223846793005ull + static_cast<uint64_t>(moment);
+    ++show.ticksRun;
+    if (moment / tickPeriodNanoseconds >= endingTick) {
+        quitRequested = 1;
+    }
+}
+
+void keep(std::vector<unsigned char>& kept) {
+    kept.resize(sizeof show + 1);
+    std::memcpy(kept.data(), &show, sizeof show);
+    kept[sizeof show] = quitRequested;
+}
+
+void restore(const std::vector<unsigned char>& kept) {
+    std::memcpy(&show, kept.data(), sizeof show);
+    quitRequested = kept[sizeof show];
+}
+
+ViewerHooks standInHooks() {
+    ViewerHooks hooks;
+    hooks.keepShowState = keep;
+    hooks.restoreShowState = restore;
+    hooks.rewindShowTime = [] { showTime = 0; };
+    hooks.advanceShowTimeTo = [](int64_t until) {
+        while (showTime + tickPeriodNanoseconds <= until) {
+            showTime += tickPeriodNanoseconds;
+            runTick(showTime);
+        }
+    };
+    hooks.moveMusicTo = [](int64_t moment) { musicAt = moment; };
+    hooks.pauseMusic = [](bool pause) { musicPaused = pause; };
+    hooks.musicTimeHeard = [] { return heard; };
+    return hooks;
+}
+
+// The chain after ticks 1..n, run once straight through.
+uint64_t chainAfter(int64_t ticks) {
+    uint64_t chain = 1;
+    for (int64_t tick = 1; tick <= ticks; ++tick) {
+        chain =
+            chain * 6364136223846793005ull + static_cast<uint64_t>(tick * tickPeriodNanoseconds);
+    }
+    return chain;
+}
+
+class ViewerTest : public testing::Test {
+protected:
+    void SetUp() override {
+        show = StandInShow{};
+        showTime = 0;
+        musicAt = 0;
+        musicPaused = false;
+        heard = 0;
+        quitRequested = 0;
+        startViewer(standInHooks());
+    }
+    void TearDown() override { quitRequested = 0; }
+};
+
+// The music has played into `tick` when the next frame comes.
+void playTo(int64_t tick) {
+    heard = tick * tickPeriodNanoseconds + tickPeriodNanoseconds / 2;
+    viewerBeforeFrame();
+}
+
+void press(WPARAM key) {
+    EXPECT_TRUE(viewerTakesKey(WM_KEYDOWN, key));
+    EXPECT_TRUE(viewerTakesKey(WM_KEYUP, key));
+}
+
+struct PathCase {
+    const char* name;
+    std::function<void()> path;
+    int64_t tick;
+};
+
+class ViewerPathTest : public ViewerTest, public testing::WithParamInterface<PathCase> {};
+
+// Every way to a tick leaves the show exactly as running straight to it does.
+TEST_P(ViewerPathTest, LeavesTheStateOfThatTick) {
+    GetParam().path();
+    EXPECT_EQ(viewerTick(), GetParam().tick);
+    EXPECT_EQ(show.chain, chainAfter(GetParam().tick));
+    EXPECT_EQ(musicAt % tickPeriodNanoseconds, 0);
+    EXPECT_EQ(quitRequested, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ViewerPathTest,
+    testing::Values(PathCase{"Play", [] { playTo(37); }, 37},
+                    PathCase{"SeekForward", [] { viewerSeekToTick(37); }, 37},
+                    PathCase{"SeekBack",
+                             [] {
+                                 playTo(55);
+                                 viewerSeekToTick(37);
+                             },
+                             37},
+                    PathCase{"StepForward",
+                             [] {
+                                 viewerSeekToTick(35);
+                                 viewerStep(1);
+                                 viewerStep(1);
+                             },
+                             37},
+                    PathCase{"StepBack",
+                             [] {
+                                 playTo(39);
+                                 viewerStep(-1);
+                                 viewerStep(-1);
+                             },
+                             37},
+                    PathCase{"KeysOneSecondOnAndBackAndShiftSteps",
+                             [] {
+                                 press(0x27);  // Right: +50
+                                 press(0x27);  // Right: up to the end, held at 59
+                                 press(0x25);  // Left: 9
+                                 EXPECT_FALSE(viewerTakesKey(WM_KEYDOWN,
+                                                             0x10));  // Shift stays the show's too
+                                 press(0x27);                         // Shift+Right: 10
+                                 EXPECT_FALSE(viewerTakesKey(WM_KEYUP, 0x10));
+                             },
+                             10},
+                    PathCase{"HomeGoesBackToTheStart",
+                             [] {
+                                 playTo(20);
+                                 press(0x24);
+                             },
+                             0}),
+    [](const testing::TestParamInfo<PathCase>& param) { return param.param.name; });
+
+TEST_F(ViewerTest, HoldsTheLastTickInsteadOfEndingAndPlaysAgainFromTheStart) {
+    playTo(100);
+    EXPECT_EQ(viewerTick(), endingTick - 1);
+    EXPECT_EQ(viewerLastTick(), endingTick - 1);
+    EXPECT_EQ(show.chain, chainAfter(endingTick - 1));
+    EXPECT_EQ(quitRequested, 0);
+    EXPECT_TRUE(viewerPaused());
+    EXPECT_TRUE(musicPaused);
+
+    viewerSeekToTick(1000);
+    EXPECT_EQ(viewerTick(), endingTick - 1);
+
+    heard = 0;
+    viewerSetPaused(false);
+    EXPECT_EQ(viewerTick(), 0);
+    EXPECT_EQ(show.chain, chainAfter(0));
+    EXPECT_FALSE(musicPaused);
+    EXPECT_EQ(musicAt, 0);
+}
+
+TEST_F(ViewerTest, PauseStopsTheTicksAndTheMusicAndResumesAtTheTickShown) {
+    playTo(12);
+    press(0x20);
+    EXPECT_TRUE(viewerPaused());
+    EXPECT_TRUE(musicPaused);
+    playTo(30);  // the music clock moving on while paused changes nothing
+    EXPECT_EQ(viewerTick(), 12);
+    EXPECT_EQ(show.ticksRun, 12);
+
+    press(0x20);
+    EXPECT_FALSE(viewerPaused());
+    EXPECT_FALSE(musicPaused);
+    EXPECT_EQ(musicAt, 12 * tickPeriodNanoseconds);
+}
+
+TEST_F(ViewerTest, LeavesOtherKeysToTheShow) {
+    for (const WPARAM key : {WPARAM{0x1B}, WPARAM{'A'}, WPARAM{0x26}, WPARAM{0x0D}}) {
+        EXPECT_FALSE(viewerTakesKey(WM_KEYDOWN, key)) << key;
+        EXPECT_FALSE(viewerTakesKey(WM_KEYUP, key)) << key;
+    }
+    EXPECT_FALSE(viewerTakeScreenshotRequest());
+    press('S');
+    EXPECT_TRUE(viewerTakeScreenshotRequest());
+    EXPECT_FALSE(viewerTakeScreenshotRequest());
+}
+
+TEST(ViewerNamesTest, ShowTimeInWholeHundredths) {
+    EXPECT_EQ(screenshotFileName(617), "davirize-12.34s.png");
+    EXPECT_EQ(screenshotFileName(0), "davirize-0.00s.png");
+    EXPECT_EQ(screenshotFileName(1318), "davirize-26.36s.png");
+}
+
+}  // namespace
