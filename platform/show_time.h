@@ -15,6 +15,14 @@ bool showTimeEnabled();
 // positive, finite number of seconds changes nothing.
 void advanceShowTime(double seconds);
 
+// Moves show time forward to `nanoseconds`, running every tick due on the way as advanceShowTime
+// does; a moment not after now changes nothing.
+void advanceShowTimeTo(int64_t nanoseconds);
+
+// Takes show time back to 0, with every timer due again as when it was set, for a viewer that
+// composes the show again from its start. The ticks' own state is the show's to put back.
+void rewindShowTime();
+
 // Seconds of show time since the program started.
 double showTimeSeconds();
 

@@ -79,12 +79,23 @@ void advanceShowTime(double seconds) {
     if (!(seconds > 0) || !std::isfinite(seconds)) {
         return;
     }
-    const int64_t target = nowNanoseconds + std::llround(seconds * nanosecondsPerSecond);
+    advanceShowTimeTo(nowNanoseconds + std::llround(seconds * nanosecondsPerSecond));
+}
+
+void advanceShowTimeTo(int64_t target) {
+    if (target <= nowNanoseconds) {
+        return;
+    }
     dueTicks.runUntil(target, [](size_t timer, int64_t due) {
         nowNanoseconds = due;
         tickThread().run(timerCalls[timer]);
     });
     nowNanoseconds = target;
+}
+
+void rewindShowTime() {
+    nowNanoseconds = 0;
+    dueTicks.rewind(0);
 }
 
 double showTimeSeconds() {

@@ -99,4 +99,21 @@ TEST_F(ShowTimeTest, StepsThatAreNotPositiveChangeNothing) {
     EXPECT_EQ(ticks.size(), ticksBefore);
 }
 
+// A viewer going back: the same ticks again, at the same moments, with the same music.
+TEST_F(ShowTimeTest, RewoundShowTimeRunsTheSameTicksAgain) {
+    const std::vector<TickRecord> firstPass = ticks;
+    ticks.clear();
+    rewindShowTime();
+    EXPECT_EQ(showTimeNanoseconds(), 0);
+    advanceShowTimeTo(int64_t{1000000000});
+    ASSERT_EQ(ticks.size(), firstPass.size());
+    for (size_t k = 0; k < ticks.size(); ++k) {
+        EXPECT_EQ(ticks[k].showNanoseconds, firstPass[k].showNanoseconds) << k;
+        EXPECT_EQ(ticks[k].position, firstPass[k].position) << k;
+        EXPECT_EQ(ticks[k].level, firstPass[k].level) << k;
+    }
+    advanceShowTimeTo(int64_t{500000000});  // not after now: nothing
+    EXPECT_EQ(ticks.size(), firstPass.size());
+}
+
 }  // namespace
