@@ -10,6 +10,11 @@
 // hands the frame to the sink, then moves show time on by one frame (1 / framesPerSecond).
 void useHeadlessDisplay(int clientWidth, int clientHeight, int framesPerSecond);
 
+// Whether SwapBuffers moves show time on (it does unless told otherwise). A viewer moves show
+// time itself (platform/viewer/viewer.h): a paused frame must stay on its tick, and a seek must
+// not be followed by one more frame's worth of ticks.
+void setSwapMovesShowTime(bool moves);
+
 // Receives each finished frame: RGBA bytes, bottom row first (as glReadPixels gives them).
 typedef void (*FrameSink)(const uint8_t* rgba, int width, int height, void* user);
 void setFrameSink(FrameSink sink, void* user);

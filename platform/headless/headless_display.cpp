@@ -22,6 +22,7 @@ int clientWidth = showWidth;
 int clientHeight = showHeight;
 // One frame per 20 ms tick unless main() asks for another rate.
 int framesPerSecond = ticksPerSecond;
+bool swapMovesShowTime = true;
 bool headlessChosen = false;
 FrameSink frameSink = nullptr;
 void* frameSinkUser = nullptr;
@@ -54,6 +55,10 @@ bool headlessDisplayInUse() {
 void setFrameSink(FrameSink sink, void* user) {
     frameSink = sink;
     frameSinkUser = user;
+}
+
+void setSwapMovesShowTime(bool moves) {
+    swapMovesShowTime = moves;
 }
 
 uint64_t headlessFramesSwapped() {
@@ -109,7 +114,7 @@ BOOL swapBuffers(HDC dc) {
         }
     }
     ++framesSwapped;
-    if (showTimeEnabled()) {
+    if (swapMovesShowTime && showTimeEnabled()) {
         advanceShowTime(1.0 / framesPerSecond);
     }
     return TRUE;

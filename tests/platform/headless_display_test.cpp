@@ -99,7 +99,7 @@ TEST_F(HeadlessDisplayTest, DestroyedWindowLeavesNothingInTheQueue) {
     EXPECT_TRUE(drainQueue().empty());
 }
 
-TEST_F(HeadlessDisplayTest, SwapHandsTheFrameOverAndMovesShowTimeOneFrame) {
+TEST_F(HeadlessDisplayTest, SwapHandsTheFrameOverAndMovesShowTimeOneFrameUnlessAViewerDoes) {
     HWND window = makeWindow();
     ASSERT_NE(window, nullptr);
     HDC dc = GetDC(window);
@@ -136,6 +136,14 @@ TEST_F(HeadlessDisplayTest, SwapHandsTheFrameOverAndMovesShowTimeOneFrame) {
     EXPECT_EQ(frame.rgba[0], 0);
     EXPECT_EQ(headlessFramesSwapped(), swapsBefore + 1);
     EXPECT_NEAR(showTimeSeconds() - timeBefore, 1.0 / 50.0, 1e-9);
+
+    // A viewer moves show time itself: the swap then only hands the frame over.
+    setSwapMovesShowTime(false);
+    const double timeHeld = showTimeSeconds();
+    EXPECT_TRUE(SwapBuffers(dc));
+    setSwapMovesShowTime(true);
+    EXPECT_EQ(headlessFramesSwapped(), swapsBefore + 2);
+    EXPECT_EQ(showTimeSeconds(), timeHeld);
 
     EXPECT_TRUE(wglMakeCurrent(nullptr, nullptr));
     EXPECT_TRUE(wglDeleteContext(context));
