@@ -22,8 +22,9 @@ constexpr double nanosecondsPerSecond = 1e9;
 std::atomic<bool> enabled{false};
 std::atomic<int64_t> nowNanoseconds{0};
 
-// Touched only by the thread that creates timers and advances show time (the main thread): the
-// calls, in the order of the timers' numbers in dueTicks.
+// Touched by the thread that creates timers and advances show time (the main thread), and by the
+// tick thread while that thread waits for it: the calls, in the order of the timers' numbers in
+// dueTicks.
 DueTicks dueTicks;
 std::vector<std::function<void()>> timerCalls;
 
@@ -86,10 +87,16 @@ void advanceShowTimeTo(int64_t target) {
     if (target <= nowNanoseconds) {
         return;
     }
-    dueTicks.runUntil(target, [](size_t timer, int64_t due) {
-        nowNanoseconds = due;
-        tickThread().run(timerCalls[timer]);
-    });
+    // One hand-over for the whole step, not one per tick: a viewer's seek composes a thousand
+    // ticks, and waking the tick thread for each cost more than the ticks themselves. The caller
+    // waits meanwhile, so the timers are still touched by one thread at a time.
+    const std::function<void()> runDueTicks = [target] {
+        dueTicks.runUntil(target, [](size_t timer, int64_t due) {
+            nowNanoseconds = due;
+            timerCalls[timer]();
+        });
+    };
+    tickThread().run(runDueTicks);
     nowNanoseconds = target;
 }
 

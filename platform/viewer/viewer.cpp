@@ -72,14 +72,41 @@ bool composeNextTick() {
     return true;
 }
 
+// Composes forward to `tick` in one step of show time, which hands the ticks to the tick thread
+// once. A step that runs into the end, while the end is still unknown, is taken back: the show is
+// composed again up to where the step began and then a tick at a time, to find the last tick
+// before the end.
+void composeTowards(int64_t tick) {
+    if (lastTick >= 0) {
+        hooks.advanceShowTimeTo(momentOf(tick));
+        currentTick = tick;
+        return;
+    }
+    const bool endedBefore = quitRequested != 0;
+    const int64_t stepStart = currentTick;
+    hooks.advanceShowTimeTo(momentOf(tick));
+    if (endedBefore || quitRequested == 0) {
+        currentTick = tick;
+        return;
+    }
+    hooks.restoreShowState(startState);
+    hooks.rewindShowTime();
+    hooks.advanceShowTimeTo(momentOf(stepStart));
+    currentTick = stepStart;
+    while (currentTick < tick && composeNextTick()) {
+    }
+}
+
 // Composes forward to `tick`, or to the end when it comes first; false when the end stopped it.
 bool composeUntil(int64_t tick) {
-    while (currentTick < tick) {
-        if (!composeNextTick()) {
-            return false;
-        }
+    const bool beyondEnd = lastTick >= 0 && tick > lastTick;
+    if (beyondEnd) {
+        tick = lastTick;
     }
-    return true;
+    if (tick > currentTick) {
+        composeTowards(tick);
+    }
+    return !beyondEnd && currentTick >= tick;
 }
 
 }  // namespace
