@@ -287,6 +287,26 @@ TEST_F(HeadlessShowTest, RangeRecordingIsTheWholeRecordingsOwnFramesAndSound) {
     }
 }
 
+// A video's sound is cut to its range before it is encoded; FLAC gives the samples back as they
+// went in.
+TEST_F(HeadlessShowTest, RangeVideoCarriesTheWholeRecordingsSamples) {
+    const std::string folder = makeTemporaryFolder("range-video");
+    const ProgramRun rangeRun = runProgram(
+        DAVIRIZE_PROGRAM,
+        {"--record", folder + "/range.mkv", "--size", "64x48", "--from", "12.00", "--to", "12.20"},
+        DAVIRIZE_DATA_DIR);
+    ASSERT_EQ(rangeRun.exitCode, 0) << rangeRun.standardError;
+    const std::string command = "ffmpeg -v error -i '" + folder +
+                                "/range.mkv' -map 0:a -f s16le '" + folder + "/range.raw'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string sound = readWholeFile(folder + "/range.raw");
+    const std::string whole = readWholeFile(framesFolder + "/audio.wav");
+    // Ticks 601 to 610 of the whole run's sound, which starts at the first tick.
+    constexpr size_t header = 44, tickBytes = 882 * 4;
+    ASSERT_EQ(sound.size(), 10 * tickBytes);
+    EXPECT_TRUE(sound == whole.substr(header + 600 * tickBytes, 10 * tickBytes));
+}
+
 TEST_F(HeadlessShowTest, QuietOnAPipeApartFromTheFinalLine) {
     EXPECT_EQ(run.standardError.find('\r'), std::string::npos);
     EXPECT_NE(run.standardError.find("davirize: recorded " + framesFolder + ": 1318 frames"),
