@@ -77,6 +77,10 @@ bool showTimeEnabled() {
     return enabled;
 }
 
+void setShowTimeStart(int64_t nanoseconds) {
+    startNanoseconds = nanoseconds;
+}
+
 void advanceShowTime(double seconds) {
     if (!(seconds > 0) || !std::isfinite(seconds)) {
         return;
@@ -93,10 +97,6 @@ void advanceShowTime(double seconds) {
         tickThread().run(timerCalls[timer]);
     });
     nowNanoseconds = target;
-}
-
-void setShowTimeStart(int64_t nanoseconds) {
-    startNanoseconds = nanoseconds;
 }
 
 double showTimeSeconds() {
