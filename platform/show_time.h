@@ -9,6 +9,13 @@
 void enableShowTime();
 bool showTimeEnabled();
 
+// Where a headless recording of a range starts: the first step of show time goes on, in whole
+// steps, to the first moment at or past `nanoseconds`. The ticks before it run as every tick
+// does, one after another on the tick thread at their own moments, and no frame is drawn between
+// them. The show's start-up draws nothing, so that first step comes after its timer and its
+// music have started, as in a whole run. Call before WinMain; 0 (the default) starts nowhere else.
+void setShowTimeStart(int64_t nanoseconds);
+
 // Called by the headless SwapBuffers after each finished frame: moves show time forward and runs
 // every tick that falls due up to the new time, one after another on the tick thread, and returns
 // when they are done. Each tick sees show time at its own due moment. A step that is not a

@@ -33,6 +33,7 @@
 #include "platform/output_file/output_file.h"
 #include "platform/show_time.h"
 #include "platform/wav_file/wav_file.h"
+#include "platform/win32.h"
 
 namespace {
 
@@ -48,11 +49,12 @@ int64_t frameNanoseconds(uint64_t frame, int framesPerSecond) {
     return static_cast<int64_t>(frame) * nanosecondsPerSecond / framesPerSecond;
 }
 
-// The music frame at which the first recorded picture is shown: playback starts at show time 0.
-uint64_t soundStartFrame(int framesPerSecond) {
-    const int64_t firstFrame =
-        (firstTickNanoseconds * framesPerSecond + nanosecondsPerSecond - 1) / nanosecondsPerSecond;
-    return musicFramesIn(frameNanoseconds(static_cast<uint64_t>(firstFrame), framesPerSecond));
+// The music frame heard with the first picture drawn at or after show time `nanoseconds`:
+// playback starts at show time 0.
+uint64_t soundFrameAtFrameFrom(int64_t nanoseconds, int framesPerSecond) {
+    const int64_t frame =
+        (nanoseconds * framesPerSecond + nanosecondsPerSecond - 1) / nanosecondsPerSecond;
+    return musicFramesIn(frameNanoseconds(static_cast<uint64_t>(frame), framesPerSecond));
 }
 
 const char* const dataFiles[] = {archiveFileName, musicFileName};
@@ -83,6 +85,18 @@ struct AbandonedOutput {
 };
 AbandonedOutput abandoned;
 
+// Show time of the first picture a recording keeps: a whole recording's time 0 is the first
+// tick, and a range is the span of the whole recording from its `from` on.
+int64_t recordingStartNanoseconds() {
+    return firstTickNanoseconds + capture.settings.fromNanoseconds;
+}
+
+// Show time from which a recording keeps no picture; 0 when it runs until the show ends.
+int64_t recordingEndNanoseconds() {
+    const int64_t to = capture.settings.toNanoseconds;
+    return to == 0 ? 0 : firstTickNanoseconds + to;
+}
+
 void publishForAbandonment() {
     const std::string& name = capture.mode == CaptureMode::video ? capture.settings.recordFile
                                                                  : capture.settings.framesDir;
@@ -97,7 +111,9 @@ bool decodeSoundTrack(uint64_t frameCount, std::vector<int16_t>& samples, std::s
         return false;
     }
     const uint64_t available = samples.size() / musicChannels;
-    const uint64_t start = std::min(soundStartFrame(capture.settings.framesPerSecond), available);
+    const uint64_t start = std::min(
+        soundFrameAtFrameFrom(recordingStartNanoseconds(), capture.settings.framesPerSecond),
+        available);
     const uint64_t end = frameCount == 0 ? available : std::min(start + frameCount, available);
     samples.erase(samples.begin() + static_cast<std::ptrdiff_t>(end * musicChannels),
                   samples.end());
@@ -162,7 +178,13 @@ void reportInterruption(const std::string& outcome) {
 }
 
 void frameSink(const uint8_t* rgba, int width, int height, void*) {
-    if (showTimeNanoseconds() < firstTickNanoseconds) {
+    const int64_t shown = showTimeNanoseconds();
+    if (shown < recordingStartNanoseconds()) {
+        return;
+    }
+    if (recordingEndNanoseconds() != 0 && shown >= recordingEndNanoseconds()) {
+        // The range is done: the loop ends as it does at the show's own end, drawing nothing more.
+        PostQuitMessage(0);
         return;
     }
     placePicture(rgba, width, height, capture.settings.outputWidth, capture.settings.outputHeight,
@@ -264,10 +286,21 @@ std::string encoderSizeProblem(const std::string& extension, int width, int heig
     return std::string();
 }
 
+// The sound of the whole span recorded (ffmpeg's -shortest ends it with the last frame when the
+// show ends first).
+uint64_t soundTrackFrames() {
+    if (recordingEndNanoseconds() == 0) {
+        return 0;
+    }
+    const int framesPerSecond = capture.settings.framesPerSecond;
+    return soundFrameAtFrameFrom(recordingEndNanoseconds(), framesPerSecond) -
+           soundFrameAtFrameFrom(recordingStartNanoseconds(), framesPerSecond);
+}
+
 bool writeSoundTrack() {
     std::vector<int16_t> samples;
     std::string reason;
-    if (!decodeSoundTrack(0, samples, reason)) {
+    if (!decodeSoundTrack(soundTrackFrames(), samples, reason)) {
         reportError("cannot record: muzak.mp3 " + reason);
         return false;
     }
@@ -472,11 +505,18 @@ bool beginCapture(const CaptureSettings& settings) {
     } else {
         return true;
     }
+    const double from = static_cast<double>(settings.fromNanoseconds) / nanosecondsPerSecond;
+    const double to = static_cast<double>(settings.toNanoseconds) / nanosecondsPerSecond;
+    const double expectedSeconds =
+        (to == 0 ? wholeShowSeconds : std::min(to, wholeShowSeconds)) - from;
     startProgress(capture.progress,
                   capture.mode == CaptureMode::video ? settings.recordFile : settings.framesDir,
-                  settings.framesPerSecond);
+                  settings.framesPerSecond, expectedSeconds);
     publishForAbandonment();
     setFrameSink(frameSink, nullptr);
+    if (settings.fromNanoseconds > 0) {
+        setShowTimeStart(recordingStartNanoseconds());
+    }
     return true;
 }
 

@@ -2,6 +2,7 @@
 // to numbered PNG files. main() starts the capture before WinMain and finishes it afterwards.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "common/show_facts.h"
@@ -14,6 +15,10 @@ struct CaptureSettings {
         showWidth;  // the picture is the largest 4:3 size that fits, padded with black
     int outputHeight = showHeight;
     bool force = false;  // frames may replace the frames of an earlier run in framesDir
+    // The span recorded, as times of a whole recording (whole ticks): from `from` on, and before
+    // `to`, or until the show ends when `to` is 0. Show time goes straight to the first frame.
+    int64_t fromNanoseconds = 0;
+    int64_t toNanoseconds = 0;
 };
 
 // Prepares the output and installs the frame sink. False after one error line on stderr.

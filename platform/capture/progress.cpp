@@ -7,9 +7,6 @@
 
 namespace {
 
-// The show ends by itself about 26.4 s after playback starts; the bar is only a guide, so a
-// capture that runs longer simply shows a full bar.
-constexpr double expectedShowSeconds = 26.4;
 constexpr int barWidth = 30;
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
@@ -18,9 +15,10 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 
 }  // namespace
 
-std::string progressBarText(uint64_t framesDone, int framesPerSecond, double realSeconds) {
+std::string progressBarText(uint64_t framesDone, int framesPerSecond, double realSeconds,
+                            double expectedSeconds) {
     const double showSeconds = static_cast<double>(framesDone) / framesPerSecond;
-    const double share = std::min(1.0, showSeconds / expectedShowSeconds);
+    const double share = expectedSeconds > 0 ? std::min(1.0, showSeconds / expectedSeconds) : 1.0;
     const int filled = static_cast<int>(share * barWidth);
     std::string bar(static_cast<size_t>(filled), '#');
     bar.append(static_cast<size_t>(barWidth - filled), '.');
@@ -42,9 +40,11 @@ std::string finalLineText(const std::string& target, uint64_t framesDone, int fr
     return "davirize: recorded " + target + ": " + text;
 }
 
-void startProgress(Progress& progress, const std::string& target, int framesPerSecond) {
+void startProgress(Progress& progress, const std::string& target, int framesPerSecond,
+                   double expectedSeconds) {
     progress.target = target;
     progress.framesPerSecond = framesPerSecond;
+    progress.expectedSeconds = expectedSeconds;
     progress.onTerminal = isatty(STDERR_FILENO) == 1;
     progress.lineOpen = false;
     progress.started = std::chrono::steady_clock::now();
@@ -60,10 +60,10 @@ void updateProgress(Progress& progress, uint64_t framesDone) {
         return;
     }
     progress.lastDrawn = now;
-    std::fprintf(
-        stderr, "\r%s",
-        progressBarText(framesDone, progress.framesPerSecond, secondsSince(progress.started))
-            .c_str());
+    std::fprintf(stderr, "\r%s",
+                 progressBarText(framesDone, progress.framesPerSecond,
+                                 secondsSince(progress.started), progress.expectedSeconds)
+                     .c_str());
     std::fflush(stderr);
     progress.lineOpen = true;
 }
@@ -79,10 +79,10 @@ void finishProgress(Progress& progress, uint64_t framesDone) {
     if (progress.onTerminal) {
         progress.lineOpen = true;
         progress.lastDrawn = {};
-        std::fprintf(
-            stderr, "\r%s",
-            progressBarText(framesDone, progress.framesPerSecond, secondsSince(progress.started))
-                .c_str());
+        std::fprintf(stderr, "\r%s",
+                     progressBarText(framesDone, progress.framesPerSecond,
+                                     secondsSince(progress.started), progress.expectedSeconds)
+                         .c_str());
         endProgressLine(progress);
     }
     std::fprintf(stderr, "%s\n",

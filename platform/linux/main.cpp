@@ -50,6 +50,8 @@ int runHeadless(const ProgramOptions& options, bool displayMissing) {
     settings.outputWidth = options.width;
     settings.outputHeight = options.height;
     settings.force = options.force;
+    settings.fromNanoseconds = options.fromTick * tickPeriodNanoseconds;
+    settings.toNanoseconds = options.toTick * tickPeriodNanoseconds;
     int clientWidth = 0;
     int clientHeight = 0;
     largestFourByThree(options.width, options.height, &clientWidth, &clientHeight);

@@ -1,8 +1,13 @@
 #include "platform/linux/options.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+
+#include "common/shared_state.h"
+#include "platform/music/music_frames.h"
 
 #if !defined(DAVIRIZE_VERSION) || !defined(DAVIRIZE_INSTALLED_DATA_DIR)
 #error \
@@ -13,6 +18,8 @@ struct OptionParse {
     ProgramOptions* options;
     bool windowGiven = false;
     bool fullscreenGiven = false;
+    std::string fromGiven = "";  // --from's and --to's values as typed, empty when not given
+    std::string toGiven = "";
 };
 
 namespace {
@@ -42,6 +49,57 @@ bool parseSize(const std::string& text, int* width, int* height) {
     return cross != std::string::npos &&
            parseNumber(text.substr(0, cross), minimumSide, maximumSide, width) &&
            parseNumber(text.substr(cross + 1), minimumSide, maximumSide, height);
+}
+
+// Times of a recording are whole ticks: the show changes only on a tick, and a whole recording
+// has one frame per tick. Later than any show, a time means the same as this.
+const int64_t latestSecond = 1000000;
+const int64_t hundredthsPerTick = 100 / ticksPerSecond;
+static_assert(100 % ticksPerSecond == 0, "a tick is a whole number of hundredths of a second");
+
+// "12", "12.2", "12.20", "12.200": seconds in whole ticks; false for anything else (a sign, an
+// exponent, a time between two ticks).
+bool parseTicks(const std::string& text, int64_t* ticks) {
+    const size_t point = text.find('.');
+    const std::string whole = text.substr(0, point);
+    const std::string fraction = point == std::string::npos ? "" : text.substr(point + 1);
+    if (whole.empty() || (point != std::string::npos && fraction.empty())) {
+        return false;
+    }
+    int64_t seconds = 0;
+    for (char c : whole) {
+        if (!std::isdigit(static_cast<unsigned char>(c))) {
+            return false;
+        }
+        seconds = std::min(latestSecond, seconds * 10 + (c - '0'));
+    }
+    int64_t hundredths = 0;
+    for (size_t i = 0; i < fraction.size(); ++i) {
+        const char c = fraction[i];
+        if (!std::isdigit(static_cast<unsigned char>(c)) || (i >= 2 && c != '0')) {
+            return false;
+        }
+        hundredths += i < 2 ? (c - '0') * (i == 0 ? 10 : 1) : 0;
+    }
+    if (hundredths % hundredthsPerTick != 0) {
+        return false;
+    }
+    *ticks = seconds * ticksPerSecond + hundredths / hundredthsPerTick;
+    return true;
+}
+
+// Frames of a whole recording at one frame per tick: the tick whose position first passes the
+// show's end stops the loop before its frame is drawn.
+int64_t wholeRecordingTicks() {
+    const uint64_t bytesPerTick = musicFramesIn(tickPeriodNanoseconds) * musicBytesPerFrame;
+    return static_cast<int64_t>(showEndPosition / bytesPerTick);
+}
+
+std::string secondsText(int64_t ticks) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld.%02lld", static_cast<long long>(ticks / ticksPerSecond),
+                  static_cast<long long>(ticks % ticksPerSecond * hundredthsPerTick));
+    return text;
 }
 
 bool hasVideoExtension(const std::string& file) {
@@ -99,6 +157,24 @@ bool applySize(const std::string& value, OptionParse* parse, std::string* error)
         *error = "--size needs WIDTHxHEIGHT, each from 16 to 16384: '" + value + "'";
         return false;
     }
+    return true;
+}
+
+bool applyFrom(const std::string& value, OptionParse* parse, std::string* error) {
+    if (!parseTicks(value, &parse->options->fromTick)) {
+        *error = "--from needs seconds from 0 in steps of 0.02 (the show's tick): '" + value + "'";
+        return false;
+    }
+    parse->fromGiven = value;
+    return true;
+}
+
+bool applyTo(const std::string& value, OptionParse* parse, std::string* error) {
+    if (!parseTicks(value, &parse->options->toTick)) {
+        *error = "--to needs seconds from 0 in steps of 0.02 (the show's tick): '" + value + "'";
+        return false;
+    }
+    parse->toGiven = value;
     return true;
 }
 
@@ -173,6 +249,16 @@ const std::vector<OptionRow>& optionTable() {
          "render headless and write numbered PNG frames into DIR, and beside them the music of "
          "the same length as audio.wav",
          applyFrames},
+        {"--from", nullptr, "T",
+         "with --record or --frames: start the recording at T seconds, the moment a whole "
+         "recording shows at T (T in steps of 0.02 s, the show's tick); the show runs up to there "
+         "without drawing",
+         applyFrom},
+        {"--to", nullptr, "T",
+         "with --record or --frames: end the recording before T seconds, so that --from 12 --to 13 "
+         "records one second; without it, or with a T past the show's end, the recording ends "
+         "with the show",
+         applyTo},
         {"--fps", nullptr, "N",
          "frames per second of a headless run (default 50). The show moves on a 50 Hz tick, so "
          "at 50 every frame is one tick; at a higher rate some frames repeat the one before, and "
@@ -223,6 +309,28 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions* options, st
 
 namespace {
 
+// --from and --to choose part of a recording, and that part holds at least one frame.
+bool rangeAccepted(const OptionParse& parse, std::string* error) {
+    const ProgramOptions& options = *parse.options;
+    const bool recording = !options.recordFile.empty() || !options.framesDir.empty();
+    if (!recording && (!parse.fromGiven.empty() || !parse.toGiven.empty())) {
+        *error = std::string(parse.fromGiven.empty() ? "--to" : "--from") +
+                 " needs --record or --frames";
+        return false;
+    }
+    if (options.fromTick >= wholeRecordingTicks()) {
+        *error = "--from " + parse.fromGiven + " is at or past the show's end (" +
+                 secondsText(wholeRecordingTicks()) + " s)";
+        return false;
+    }
+    if (!parse.toGiven.empty() && options.toTick <= options.fromTick) {
+        *error = "--to " + parse.toGiven + " is not later than --from " +
+                 (parse.fromGiven.empty() ? "0" : parse.fromGiven);
+        return false;
+    }
+    return true;
+}
+
 bool parseArguments(int argc, const char* const* argv, ProgramOptions* options,
                     std::string* error) {
     OptionParse parse{options};
@@ -264,14 +372,14 @@ bool parseArguments(int argc, const char* const* argv, ProgramOptions* options,
         *error = "--record and --frames exclude each other";
         return false;
     }
-    return true;
+    return rangeAccepted(parse, error);
 }
 
 }  // namespace
 
 const char* usageSynopsis() {
-    return "[--window | --fullscreen] [--record FILE | --frames DIR] [--fps N] [--size WxH] "
-           "[--force] [--version] [--help]";
+    return "[--window | --fullscreen] [--record FILE | --frames DIR] [--from T] [--to T] "
+           "[--fps N] [--size WxH] [--force] [--version] [--help]";
 }
 
 const char* usageIntroduction() {

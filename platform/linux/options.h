@@ -6,6 +6,7 @@
 // (tools/release/manual), so the three never disagree.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@ struct ProgramOptions {
     bool help = false;
     bool version = false;
     bool force = false;  // --frames may replace the frames of an earlier run
+    // The part of the show a recording holds, in ticks of a whole recording: from fromTick on,
+    // before toTick, or until the show ends when toTick is 0.
+    int64_t fromTick = 0;
+    int64_t toTick = 0;
 };
 
 struct OptionParse;

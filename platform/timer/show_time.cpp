@@ -21,6 +21,8 @@ constexpr double nanosecondsPerSecond = 1e9;
 
 std::atomic<bool> enabled{false};
 std::atomic<int64_t> nowNanoseconds{0};
+// Touched only by the main thread; cleared once the first step has reached it.
+int64_t startNanoseconds = 0;
 
 // Touched by the thread that creates timers and advances show time (the main thread), and by the
 // tick thread while that thread waits for it: the calls, in the order of the timers' numbers in
@@ -76,11 +78,22 @@ bool showTimeEnabled() {
     return enabled;
 }
 
+void setShowTimeStart(int64_t nanoseconds) {
+    startNanoseconds = nanoseconds;
+}
+
 void advanceShowTime(double seconds) {
     if (!(seconds > 0) || !std::isfinite(seconds)) {
         return;
     }
-    advanceShowTimeTo(nowNanoseconds + std::llround(seconds * nanosecondsPerSecond));
+    const int64_t step = std::llround(seconds * nanosecondsPerSecond);
+    int64_t target = nowNanoseconds + step;
+    // In whole steps, so that the frames after the start fall where a whole run draws them.
+    if (target < startNanoseconds && step > 0) {
+        target += (startNanoseconds - target + step - 1) / step * step;
+    }
+    startNanoseconds = 0;
+    advanceShowTimeTo(target);
 }
 
 void advanceShowTimeTo(int64_t target) {

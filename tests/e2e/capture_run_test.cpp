@@ -160,4 +160,55 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(refusal.param.name);
     });
 
+// A range that cannot be recorded is a bad option like any other: one line, exit 2, and nothing
+// made, before the show starts.
+struct BadRange {
+    const char* name;
+    std::vector<std::string> arguments;  // OUT stands for a frames folder in a fresh folder
+    const char* expectedInMessage;
+};
+
+class BadRangeTest : public ::testing::TestWithParam<BadRange> {};
+
+TEST_P(BadRangeTest, OneLineExitTwoAndNoOutput) {
+    const std::string folder = makeTemporaryFolder("range");
+    std::vector<std::string> arguments;
+    for (const std::string& argument : GetParam().arguments) {
+        arguments.push_back(argument == "OUT" ? folder + "/out" : argument);
+    }
+    const ProgramRun run = runProgram(DAVIRIZE_PROGRAM, arguments, DAVIRIZE_DATA_DIR);
+    EXPECT_EQ(run.exitCode, 2);
+    const std::string firstLine = run.standardError.substr(0, run.standardError.find('\n'));
+    EXPECT_EQ(firstLine.rfind("davirize: ", 0), 0u) << run.standardError;
+    EXPECT_NE(firstLine.find(GetParam().expectedInMessage), std::string::npos) << run.standardError;
+    EXPECT_NE(run.standardError.find("\nusage: davirize"), std::string::npos);
+    EXPECT_TRUE(folderEntries(folder).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadRanges, BadRangeTest,
+    ::testing::Values(
+        BadRange{"BetweenTwoTicks", {"--frames", "OUT", "--from", "12.01"}, "--from needs seconds"},
+        BadRange{"BeyondTwoDecimals", {"--frames", "OUT", "--to", "12.025"}, "--to needs seconds"},
+        BadRange{"Negative", {"--frames", "OUT", "--from", "-1"}, "--from needs seconds"},
+        BadRange{"NotANumber", {"--frames", "OUT", "--to", "nan"}, "--to needs seconds"},
+        BadRange{"Exponent", {"--frames", "OUT", "--from", "1e1"}, "--from needs seconds"},
+        BadRange{"Empty", {"--frames", "OUT", "--from="}, "--from needs seconds"},
+        BadRange{"FromAtTheEnd",
+                 {"--frames", "OUT", "--from", "26.36"},
+                 "at or past the show's end (26.36 s)"},
+        BadRange{"FromFarPastTheEnd",
+                 {"--frames", "OUT", "--from", "99999999999"},
+                 "at or past the show's end"},
+        BadRange{"ToEqualsFrom",
+                 {"--frames", "OUT", "--from", "12", "--to", "12.00"},
+                 "not later than --from 12"},
+        BadRange{"ToBeforeFrom",
+                 {"--frames", "OUT", "--to", "3", "--from", "4"},
+                 "not later than --from 4"},
+        BadRange{"ToZero", {"--frames", "OUT", "--to", "0"}, "not later than --from 0"},
+        BadRange{"WithoutRecording", {"--from", "1"}, "--from needs --record"},
+        BadRange{"ToWithoutRecording", {"--to", "1"}, "--to needs --record"}),
+    [](const ::testing::TestParamInfo<BadRange>& range) { return std::string(range.param.name); });
+
 }  // namespace

@@ -54,6 +54,12 @@ Picture readFrame(const std::string& path) {
     return picture;
 }
 
+std::string frameName(int64_t number) {
+    char name[40];
+    std::snprintf(name, sizeof name, "frame_%06lld.png", static_cast<long long>(number));
+    return name;
+}
+
 double shareOfWhite(const Picture& picture) {
     size_t white = 0;
     for (size_t i = 0; i + 2 < picture.rgb.size(); i += 3) {
@@ -129,11 +135,7 @@ public:
     }
 
     // The frame of tick `tick` (from 1): the recording starts with the first tick.
-    static Picture frame(int tick) {
-        char name[40];
-        std::snprintf(name, sizeof name, "/frame_%06d.png", tick - 1);
-        return readFrame(framesFolder + name);
-    }
+    static Picture frame(int tick) { return readFrame(framesFolder + "/" + frameName(tick - 1)); }
 
     static std::string framesFolder;
     static ProgramRun run;
@@ -210,6 +212,99 @@ TEST_F(HeadlessShowTest, SlideChangesLandOnTheScheduledTicks) {
         EXPECT_GT(onChange, 3 * elsewhere)
             << "frame " << change << ": " << onChange << " against " << elsewhere << " nearby";
     }
+}
+
+// A recording from --from T is the whole recording from its frame 50 T on, frame for frame and
+// sample for sample, though the show runs up to there without drawing: every tick before T still
+// runs at its own moment. At another frame rate each frame is the whole run's at the same moment,
+// so frame i of that run (i / fps seconds of show time) shows the state of the last tick by then.
+struct RangeCase {
+    int fromTick;  // --from, in ticks
+    int toTick;    // --to, in ticks; 0 for none
+    int fps;
+    const char* why;
+};
+
+std::string secondsArgument(int ticks) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d.%02d", ticks / 50, ticks % 50 * 2);
+    return text;
+}
+
+TEST_F(HeadlessShowTest, RangeRecordingIsTheWholeRecordingsOwnFramesAndSound) {
+    const RangeCase cases[] = {
+        {150, 160, 50, "three ticks into the star burst, whose every tick moves each star"},
+        {600, 610, 30, "frames between ticks, at the moments a whole run at 30 fps draws them"},
+        {1310, 0, 50, "to the show's end"},
+    };
+    const std::string whole = readWholeFile(framesFolder + "/audio.wav");
+    ASSERT_GT(whole.size(), 44u);
+    const int wholeFrames = static_cast<int>(frameNames.size());
+    constexpr int64_t nanosecondsPerTick = 20000000;
+    constexpr int64_t wavHeaderBytes = 44, bytesPerSoundFrame = 4, soundFramesPerTick = 882;
+    for (const RangeCase& range : cases) {
+        SCOPED_TRACE(range.why);
+        const std::string folder = makeTemporaryFolder("range");
+        std::vector<std::string> arguments = {"--frames", folder,
+                                              "--fps",    std::to_string(range.fps),
+                                              "--from",   secondsArgument(range.fromTick)};
+        if (range.toTick != 0) {
+            arguments.insert(arguments.end(), {"--to", secondsArgument(range.toTick)});
+        }
+        const ProgramRun rangeRun = runProgram(DAVIRIZE_PROGRAM, arguments, DAVIRIZE_DATA_DIR);
+        ASSERT_EQ(rangeRun.exitCode, 0) << rangeRun.standardError;
+
+        // The whole run at this rate keeps the frames drawn from the first tick on; the range
+        // those from its start's frame on, until its end's.
+        const int64_t step = (1000000000 + range.fps / 2) / range.fps;
+        const auto firstFrameFrom = [&](int64_t tick) {
+            return ((tick + 1) * nanosecondsPerTick + step - 1) / step;
+        };
+        const int64_t firstFrame = firstFrameFrom(range.fromTick);
+        const int64_t endFrame =
+            range.toTick != 0 ? firstFrameFrom(range.toTick) : firstFrameFrom(wholeFrames);
+        int64_t frames = 0;
+        for (int64_t frame = firstFrame; frame < endFrame; ++frame, ++frames) {
+            const int tick = static_cast<int>(frame * step / nanosecondsPerTick);
+            const Picture shot = readFrame(folder + "/" + frameName(frames));
+            ASSERT_FALSE(shot.rgb.empty()) << "no frame " << frames;
+            EXPECT_TRUE(shot.rgb == HeadlessShowTest::frame(tick).rgb)
+                << "frame " << frames << " is not the whole run's of tick " << tick;
+        }
+        EXPECT_FALSE(fileExists(folder + "/" + frameName(frames))) << "a frame past the range";
+        EXPECT_NE(rangeRun.standardError.find(": " + std::to_string(frames) + " frames at"),
+                  std::string::npos)
+            << rangeRun.standardError;
+
+        // The sound heard from the first frame's moment on, as long as the frames last; the
+        // whole run's starts at the first tick.
+        const std::string sound = readWholeFile(folder + "/audio.wav");
+        const int64_t soundStart = firstFrame * step * 44100 / 1000000000 - soundFramesPerTick;
+        const int64_t soundBytes = frames * 44100 / range.fps * bytesPerSoundFrame;
+        ASSERT_EQ(static_cast<int64_t>(sound.size()), wavHeaderBytes + soundBytes);
+        EXPECT_TRUE(sound.substr(wavHeaderBytes) ==
+                    whole.substr(wavHeaderBytes + soundStart * bytesPerSoundFrame, soundBytes));
+    }
+}
+
+// A video's sound is cut to its range before it is encoded; FLAC gives the samples back as they
+// went in.
+TEST_F(HeadlessShowTest, RangeVideoCarriesTheWholeRecordingsSamples) {
+    const std::string folder = makeTemporaryFolder("range-video");
+    const ProgramRun rangeRun = runProgram(
+        DAVIRIZE_PROGRAM,
+        {"--record", folder + "/range.mkv", "--size", "64x48", "--from", "12.00", "--to", "12.20"},
+        DAVIRIZE_DATA_DIR);
+    ASSERT_EQ(rangeRun.exitCode, 0) << rangeRun.standardError;
+    const std::string command = "ffmpeg -v error -i '" + folder +
+                                "/range.mkv' -map 0:a -f s16le '" + folder + "/range.raw'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string sound = readWholeFile(folder + "/range.raw");
+    const std::string whole = readWholeFile(framesFolder + "/audio.wav");
+    // Ticks 601 to 610 of the whole run's sound, which starts at the first tick.
+    constexpr size_t header = 44, tickBytes = 882 * 4;
+    ASSERT_EQ(sound.size(), 10 * tickBytes);
+    EXPECT_TRUE(sound == whole.substr(header + 600 * tickBytes, 10 * tickBytes));
 }
 
 TEST_F(HeadlessShowTest, QuietOnAPipeApartFromTheFinalLine) {

@@ -48,6 +48,8 @@ TEST(CaptureProgressTest, BarShowsFramesShowSecondsAndSpeed) {
     EXPECT_EQ(progressBarText(660, 50, 6.6),
               "[###############...............] 660 frames, 13.2 s of the show, 2.00x real time");
     EXPECT_EQ(progressBarText(5000, 50, 50.0).substr(0, 32), "[##############################]");
+    // A range of one second is half done after half a second.
+    EXPECT_EQ(progressBarText(25, 50, 1.0, 1.0).substr(0, 32), "[###############...............]");
 }
 
 TEST(CaptureProgressTest, FinalLineSaysWhereTheRecordingWent) {

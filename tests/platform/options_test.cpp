@@ -57,6 +57,31 @@ TEST(OptionsTest, EveryOptionWithItsValue) {
     EXPECT_TRUE(frames.help);
 }
 
+// Times of a recording are seconds of the 20 ms tick, however they are written; a time too
+// long for any counter is still one past the show's end.
+TEST(OptionsTest, RangeTimesAreWholeTicks) {
+    const struct {
+        const char* text;
+        int64_t ticks;
+    } times[] = {{"0.02", 1}, {"12", 600}, {"12.2", 610}, {"12.20", 610}, {"012.200", 610}};
+    for (const auto& time : times) {
+        ProgramOptions options;
+        std::string error;
+        ASSERT_TRUE(
+            parse({"--frames", "shots", "--from", "0", "--to", time.text}, &options, &error))
+            << time.text << ": " << error;
+        EXPECT_EQ(options.toTick, time.ticks) << time.text;
+    }
+    ProgramOptions options;
+    std::string error;
+    ASSERT_TRUE(parse({"--record", "a.mp4", "--from=26.34"}, &options, &error)) << error;
+    EXPECT_EQ(options.fromTick, 1317);
+    EXPECT_EQ(options.toTick, 0);
+    ASSERT_TRUE(parse({"--record", "a.mp4", "--to", "99999999999999999999.98"}, &options, &error))
+        << error;
+    EXPECT_GT(options.toTick, 1318);
+}
+
 // --help and the manual page are both written from the table that parses: every option the
 // parser knows is in the usage, with its value's name, and the usage fits a terminal.
 TEST(OptionsTest, UsageListsEveryOptionOfTheTableAndFitsSeventyNineColumns) {
