@@ -44,16 +44,19 @@ namespace {
 constexpr int64_t firstTickNanoseconds = tickPeriodNanoseconds;
 constexpr int64_t nanosecondsPerSecond = 1000000000;
 
-// Show time of frame `frame` of a run at this frame rate.
+// Show time of frame `frame` of a run at this frame rate: the headless display moves show time
+// by the frame's period rounded to whole nanoseconds (advanceShowTime), so frames fall on that
+// grid, not on exact fractions of a second, and the sound must start on the same one.
 int64_t frameNanoseconds(uint64_t frame, int framesPerSecond) {
-    return static_cast<int64_t>(frame) * nanosecondsPerSecond / framesPerSecond;
+    const int64_t period = (nanosecondsPerSecond + framesPerSecond / 2) / framesPerSecond;
+    return static_cast<int64_t>(frame) * period;
 }
 
 // The music frame heard with the first picture drawn at or after show time `nanoseconds`:
 // playback starts at show time 0.
 uint64_t soundFrameAtFrameFrom(int64_t nanoseconds, int framesPerSecond) {
-    const int64_t frame =
-        (nanoseconds * framesPerSecond + nanosecondsPerSecond - 1) / nanosecondsPerSecond;
+    const int64_t period = frameNanoseconds(1, framesPerSecond);
+    const int64_t frame = (nanoseconds + period - 1) / period;
     return musicFramesIn(frameNanoseconds(static_cast<uint64_t>(frame), framesPerSecond));
 }
 
@@ -85,16 +88,16 @@ struct AbandonedOutput {
 };
 AbandonedOutput abandoned;
 
-// Show time of the first picture a recording keeps: a whole recording's time 0 is the first
-// tick, and a range is the span of the whole recording from its `from` on.
+// Show time of the first picture a recording keeps. T means the same moment everywhere: the
+// picture after tick 50 T, which the viewer shows at "T s" and the page at ?at=T. A whole
+// recording starts with the first tick, whose picture is the first with the opening flash.
 int64_t recordingStartNanoseconds() {
-    return firstTickNanoseconds + capture.settings.fromNanoseconds;
+    return std::max(firstTickNanoseconds, capture.settings.fromNanoseconds);
 }
 
 // Show time from which a recording keeps no picture; 0 when it runs until the show ends.
 int64_t recordingEndNanoseconds() {
-    const int64_t to = capture.settings.toNanoseconds;
-    return to == 0 ? 0 : firstTickNanoseconds + to;
+    return capture.settings.toNanoseconds;
 }
 
 void publishForAbandonment() {

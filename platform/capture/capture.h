@@ -15,8 +15,9 @@ struct CaptureSettings {
         showWidth;  // the picture is the largest 4:3 size that fits, padded with black
     int outputHeight = showHeight;
     bool force = false;  // frames may replace the frames of an earlier run in framesDir
-    // The span recorded, as times of a whole recording (whole ticks): from `from` on, and before
-    // `to`, or until the show ends when `to` is 0. Show time goes straight to the first frame.
+    // The span recorded, in show time (whole ticks): the pictures from the one after tick
+    // 50 from (a whole recording's first, at least) to the one before tick 50 to, or until the
+    // show ends when `to` is 0. Show time goes straight to the first picture, drawing nothing.
     int64_t fromNanoseconds = 0;
     int64_t toNanoseconds = 0;
 };

@@ -250,9 +250,9 @@ const std::vector<OptionRow>& optionTable() {
          "the same length as audio.wav",
          applyFrames},
         {"--from", nullptr, "T",
-         "with --record or --frames: start the recording at T seconds, the moment a whole "
-         "recording shows at T (T in steps of 0.02 s, the show's tick); the show runs up to there "
-         "without drawing",
+         "with --record or --frames: start the recording at T seconds of the show, the moment "
+         "--viewer shows as T and the page as ?at=T (T in steps of 0.02 s, the show's tick); the "
+         "show runs up to there without drawing",
          applyFrom},
         {"--to", nullptr, "T",
          "with --record or --frames: end the recording before T seconds, so that --from 12 --to 13 "

@@ -214,10 +214,11 @@ TEST_F(HeadlessShowTest, SlideChangesLandOnTheScheduledTicks) {
     }
 }
 
-// A recording from --from T is the whole recording from its frame 50 T on, frame for frame and
-// sample for sample, though the show runs up to there without drawing: every tick before T still
-// runs at its own moment. At another frame rate each frame is the whole run's at the same moment,
-// so frame i of that run (i / fps seconds of show time) shows the state of the last tick by then.
+// A recording from --from T is the whole recording from its frame of tick 50 T on (the moment the
+// viewer shows as T), frame for frame and sample for sample, though the show runs up to there
+// without drawing: every tick before T still runs at its own moment. At another frame rate each
+// frame is the whole run's at the same moment, so frame i of that run (i / fps seconds of show
+// time) shows the state of the last tick by then.
 struct RangeCase {
     int fromTick;  // --from, in ticks
     int toTick;    // --to, in ticks; 0 for none
@@ -258,11 +259,11 @@ TEST_F(HeadlessShowTest, RangeRecordingIsTheWholeRecordingsOwnFramesAndSound) {
         // those from its start's frame on, until its end's.
         const int64_t step = (1000000000 + range.fps / 2) / range.fps;
         const auto firstFrameFrom = [&](int64_t tick) {
-            return ((tick + 1) * nanosecondsPerTick + step - 1) / step;
+            return (tick * nanosecondsPerTick + step - 1) / step;
         };
         const int64_t firstFrame = firstFrameFrom(range.fromTick);
         const int64_t endFrame =
-            range.toTick != 0 ? firstFrameFrom(range.toTick) : firstFrameFrom(wholeFrames);
+            range.toTick != 0 ? firstFrameFrom(range.toTick) : firstFrameFrom(wholeFrames + 1);
         int64_t frames = 0;
         for (int64_t frame = firstFrame; frame < endFrame; ++frame, ++frames) {
             const int tick = static_cast<int>(frame * step / nanosecondsPerTick);
@@ -301,10 +302,11 @@ TEST_F(HeadlessShowTest, RangeVideoCarriesTheWholeRecordingsSamples) {
     ASSERT_EQ(std::system(command.c_str()), 0);
     const std::string sound = readWholeFile(folder + "/range.raw");
     const std::string whole = readWholeFile(framesFolder + "/audio.wav");
-    // Ticks 601 to 610 of the whole run's sound, which starts at the first tick.
+    // The sound from 12.00 s, the moment of tick 600, for ten ticks; the whole run's sound
+    // starts at the first tick.
     constexpr size_t header = 44, tickBytes = 882 * 4;
     ASSERT_EQ(sound.size(), 10 * tickBytes);
-    EXPECT_TRUE(sound == whole.substr(header + 600 * tickBytes, 10 * tickBytes));
+    EXPECT_TRUE(sound == whole.substr(header + 599 * tickBytes, 10 * tickBytes));
 }
 
 TEST_F(HeadlessShowTest, QuietOnAPipeApartFromTheFinalLine) {
