@@ -99,6 +99,8 @@ std::unordered_map<GLuint, TextureObject> textureObjects;
 
 bool discarding = false;
 
+WebGLWork work = {};
+
 // Lighting and fog are not implemented; a build with assertions records the two switches only
 // to check that no primitive is drawn with either on.
 #ifndef NDEBUG
@@ -275,7 +277,9 @@ void drawTriangles() {
     }
     const Matrix transform = multiply(stacks[projectionStack].entries[stacks[projectionStack].top],
                                       stacks[modelViewStack].entries[stacks[modelViewStack].top]);
+    ++work.stateChanges;
     emscripten_glUniformMatrix4fv(transformUniform, 1, GL_FALSE, transform.m);
+    ++work.stateChanges;
     emscripten_glUniformMatrix4fv(textureMatrixUniform, 1, GL_FALSE,
                                   stacks[textureStack].entries[stacks[textureStack].top].m);
     bool useTexture = false;
@@ -283,9 +287,13 @@ void drawTriangles() {
         auto found = textureObjects.find(boundName[0]);
         useTexture = found != textureObjects.end() && found->second.hasImage;
     }
+    ++work.stateChanges;
     emscripten_glUniform1i(useTextureUniform, useTexture ? 1 : 0);
+    ++work.bufferUploads;
+    work.bytesUploaded += static_cast<uint32_t>(triangles.size() * sizeof(Vertex));
     emscripten_glBufferData(GL_ARRAY_BUFFER, static_cast<long>(triangles.size() * sizeof(Vertex)),
                             triangles.data(), GL_STREAM_DRAW);
+    ++work.drawCalls;
     emscripten_glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(triangles.size()));
 }
 
@@ -363,6 +371,10 @@ bool startFixedFunction() {
     emscripten_glActiveTexture(GL_TEXTURE0_ARB);
     // OpenGL 1.1 unpacks rows 4-byte aligned until told otherwise; WebGL does too.
     return true;
+}
+
+const WebGLWork& webglWork() {
+    return work;
 }
 
 void discardDrawing(bool discard) {
@@ -570,6 +582,7 @@ void glEnable(GLenum capability) {
         case GL_SCISSOR_TEST:
         case GL_DITHER:
         case GL_POLYGON_OFFSET_FILL:
+            ++work.stateChanges;
             emscripten_glEnable(capability);
             break;
         default:
@@ -598,6 +611,7 @@ void glDisable(GLenum capability) {
         case GL_SCISSOR_TEST:
         case GL_DITHER:
         case GL_POLYGON_OFFSET_FILL:
+            ++work.stateChanges;
             emscripten_glDisable(capability);
             break;
         default:
@@ -627,11 +641,13 @@ void glBindTexture(GLenum target, GLuint name) {
     if (activeUnit != 0) {
         return;
     }
+    ++work.stateChanges;
     emscripten_glBindTexture(GL_TEXTURE_2D, name == 0 ? 0 : textureObject(name).webglName);
 }
 
 void glTexParameteri(GLenum target, GLenum name, GLint value) {
     if (activeUnit == 0 && boundName[0] != 0) {
+        ++work.stateChanges;
         emscripten_glTexParameteri(target, name, value);
     }
 }
@@ -670,6 +686,7 @@ void glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei widt
 // Frame and per-fragment state that WebGL has as it is.
 
 void glViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
+    ++work.stateChanges;
     emscripten_glViewport(x, y, width, height);
 }
 
@@ -680,27 +697,33 @@ void glClear(GLbitfield mask) {
 }
 
 void glClearColor(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha) {
+    ++work.stateChanges;
     emscripten_glClearColor(red, green, blue, alpha);
 }
 
 // OpenGL clamps the clear depth to 0..1; so does this.
 void glClearDepth(GLclampd depth) {
+    ++work.stateChanges;
     emscripten_glClearDepthf(static_cast<GLclampf>(depth < 0.0 ? 0.0 : depth > 1.0 ? 1.0 : depth));
 }
 
 void glDepthFunc(GLenum function) {
+    ++work.stateChanges;
     emscripten_glDepthFunc(function);
 }
 
 void glBlendFunc(GLenum source, GLenum destination) {
+    ++work.stateChanges;
     emscripten_glBlendFunc(source, destination);
 }
 
 void glCullFace(GLenum mode) {
+    ++work.stateChanges;
     emscripten_glCullFace(mode);
 }
 
 void glFrontFace(GLenum mode) {
+    ++work.stateChanges;
     emscripten_glFrontFace(mode);
 }
 
