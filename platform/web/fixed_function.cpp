@@ -12,7 +12,8 @@
 // (WebGL is told only what changed), when something depends on what was drawn: a clear, a read,
 // a texture change, a viewport, and the moment the program yields to the browser, which shows
 // the canvas then. The products are the vertex shader's own, in its order, so the pictures are
-// the ones it drew.
+// the ones it drew. A primitive that provably changes no pixel (fully transparent, blended, no
+// depth test) is not drawn at all: on a CPU rasteriser a full-screen one costs as much as any.
 //
 // Lighting, fog, colour material, polygon mode, hints and the shade model are accepted and not
 // implemented: the show sets them but never draws with lighting or fog on (checked by an assertion
@@ -131,6 +132,8 @@ WebGLWork work = {};
 const GLenum webglSwitches[] = {GL_BLEND,        GL_DEPTH_TEST, GL_CULL_FACE,
                                 GL_SCISSOR_TEST, GL_DITHER,     GL_POLYGON_OFFSET_FILL};
 constexpr int switchCount = sizeof webglSwitches / sizeof webglSwitches[0];
+constexpr int blendBit = 0;
+constexpr int depthTestBit = 1;
 constexpr int ditherBit = 4;
 static_assert(switchCount <= 8, "the switches fit DrawState::switches");
 
@@ -451,6 +454,25 @@ void flushDrawing() {
     pendingDraws.clear();
 }
 
+// Whether the primitive just gathered leaves every pixel as it was under that state: the source
+// blended by its alpha onto the destination kept whole, an alpha of 0 at every vertex (so at every
+// fragment, textured or not), and depth testing off, so nothing is written to depth either. The
+// fade and the level quads are such whenever there is no flash or no sound.
+bool changesNoPixel(const DrawState& state) {
+    const bool keepsDestination =
+        state.blendDestination == GL_ONE || state.blendDestination == GL_ONE_MINUS_SRC_ALPHA;
+    if ((state.switches >> blendBit & 1) == 0 || (state.switches >> depthTestBit & 1) != 0 ||
+        state.blendSource != GL_SRC_ALPHA || !keepsDestination) {
+        return false;
+    }
+    for (const GatheredVertex& vertex : gathered) {
+        if (vertex.colour[3] != 0.0f) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Queues the primitive that glEnd closes: its triangles join the frame's vertex list, and its
 // draw extends the one before when it needs the same WebGL state.
 void queuePrimitive() {
@@ -465,6 +487,9 @@ void queuePrimitive() {
         if (found != textureObjects.end() && found->second.hasImage) {
             state.texture = found->second.webglName;
         }
+    }
+    if (changesNoPixel(state)) {
+        return;
     }
     transformGathered();
     const size_t first = pendingVertices.size();
