@@ -1,8 +1,19 @@
 // Implements the OpenGL 1.1 functions of <GL/gl.h> and gluPerspective that the show calls, over
 // WebGL (platform/web/fixed_function.h). Vertices are gathered between glBegin and glEnd on the
-// CPU, with sphere-map coordinates computed there exactly as OpenGL defines them, and drawn as one
-// triangle list per glEnd through a single shader: colour, modulated by texture unit 0 when
-// 2-D texturing is on and the bound texture has an image.
+// CPU, with sphere-map coordinates computed there exactly as OpenGL defines them, and drawn as
+// triangle lists through a single shader: colour, modulated by texture unit 0 when 2-D texturing
+// is on and the bound texture has an image.
+//
+// A frame of the show is hundreds of small primitives (a star is one quad under its own matrix),
+// and each WebGL call costs far more than the few vertices it carries. So nothing is drawn at
+// glEnd: the primitive's vertices go through its matrices here, into clip space, and join the
+// frame's one vertex list; a primitive drawn under the same WebGL state as the one before extends
+// that one's draw. The list is uploaded once and its draws issued, each after the state it needs
+// (WebGL is told only what changed), when something depends on what was drawn: a clear, a read,
+// a texture change, a viewport, and the moment the program yields to the browser, which shows
+// the canvas then. The products are the vertex shader's own, in its order, so the pictures are
+// the ones it drew. A primitive that provably changes no pixel (fully transparent, blended, no
+// depth test) is not drawn at all: on a CPU rasteriser a full-screen one costs as much as any.
 //
 // Lighting, fog, colour material, polygon mode, hints and the shade model are accepted and not
 // implemented: the show sets them but never draws with lighting or fog on (checked by an assertion
@@ -10,6 +21,8 @@
 #include "platform/web/fixed_function.h"
 
 #include <GL/glu.h>
+#include <emscripten/emscripten.h>
+#include <emscripten/html5_webgl.h>
 
 #include <cassert>
 #include <cmath>
@@ -19,6 +32,12 @@
 #include <vector>
 
 #include "platform/web/webgl_calls.h"
+
+// Asks for the queued draws to be issued once the program has returned to the browser, before
+// the browser shows the canvas: a microtask runs exactly then, whether the program yields for a
+// frame or a timer or a page's script called into it.
+EM_JS(void, flushWhenTheProgramYields, (),
+      { queueMicrotask(function() { Module['_davirizeDrawQueued'](); }); });
 
 namespace {
 
@@ -62,9 +81,17 @@ void multiplyCurrent(const Matrix& by) {
     currentMatrix() = multiply(currentMatrix(), by);
 }
 
-// One vertex as the shader takes it.
-struct Vertex {
+// One vertex as glVertex gives it, with the current colour and texture coordinate.
+struct GatheredVertex {
     float position[3];
+    float colour[4];
+    float texCoord[3];
+};
+
+// One vertex as the shader takes it: the position in clip space and the texture coordinate
+// through the texture matrix (s, t and q: r is never sampled).
+struct Vertex {
+    float clip[4];
     float colour[4];
     float texCoord[3];
 };
@@ -75,8 +102,8 @@ float currentNormal[3] = {0, 0, 1};
 
 GLenum primitive = 0;
 bool insideBegin = false;
-std::vector<Vertex> gathered;
-std::vector<Vertex> triangles;
+std::vector<GatheredVertex> gathered;
+std::vector<Vertex> transformed;  // the gathered vertices through the matrices at glEnd
 
 // Sphere-map generation on unit 0: the mode per coordinate and the switches.
 bool sphereMapS = false;
@@ -99,6 +126,62 @@ std::unordered_map<GLuint, TextureObject> textureObjects;
 
 bool discarding = false;
 
+WebGLWork work = {};
+
+// The WebGL switches the show uses, one bit each in DrawState::switches.
+const GLenum webglSwitches[] = {GL_BLEND,        GL_DEPTH_TEST, GL_CULL_FACE,
+                                GL_SCISSOR_TEST, GL_DITHER,     GL_POLYGON_OFFSET_FILL};
+constexpr int switchCount = sizeof webglSwitches / sizeof webglSwitches[0];
+constexpr int blendBit = 0;
+constexpr int depthTestBit = 1;
+constexpr int ditherBit = 4;
+static_assert(switchCount <= 8, "the switches fit DrawState::switches");
+
+int switchBit(GLenum capability) {
+    for (int bit = 0; bit < switchCount; ++bit) {
+        if (webglSwitches[bit] == capability) {
+            return bit;
+        }
+    }
+    return -1;
+}
+
+// The WebGL state a draw depends on.
+struct DrawState {
+    GLuint texture = 0;  // the WebGL texture sampled; 0: colour alone
+    GLenum blendSource = GL_ONE;
+    GLenum blendDestination = GL_ZERO;
+    GLenum depthFunction = GL_LESS;
+    GLenum cullFace = GL_BACK;
+    GLenum frontFace = GL_CCW;
+    uint8_t switches = 1 << ditherBit;  // dithering alone is on in a new context
+
+    bool operator==(const DrawState& other) const {
+        return texture == other.texture && blendSource == other.blendSource &&
+               blendDestination == other.blendDestination && depthFunction == other.depthFunction &&
+               cullFace == other.cullFace && frontFace == other.frontFace &&
+               switches == other.switches;
+    }
+    bool operator!=(const DrawState& other) const { return !(*this == other); }
+};
+
+DrawState wanted;   // what the show has set (its texture is chosen when a primitive ends)
+DrawState applied;  // what WebGL has
+bool appliedUseTexture = false;
+GLuint appliedBinding = 0;  // the WebGL texture bound to unit 0
+GLfloat appliedClearColour[4] = {0, 0, 0, 0};
+GLclampf appliedClearDepth = 1.0f;
+
+// The frame's vertices and the draws over them, not yet given to WebGL.
+struct Draw {
+    DrawState state;
+    GLint first;
+    GLsizei count;
+};
+std::vector<Vertex> pendingVertices;
+std::vector<Draw> pendingDraws;
+bool flushAtYieldAsked = false;
+
 // Lighting and fog are not implemented; a build with assertions records the two switches only
 // to check that no primitive is drawn with either on.
 #ifndef NDEBUG
@@ -114,24 +197,21 @@ void setUnimplementedSwitch([[maybe_unused]] GLenum capability, [[maybe_unused]]
 
 GLuint program = 0;
 GLuint vertexBuffer = 0;
-GLint transformUniform = -1;
-GLint textureMatrixUniform = -1;
 GLint useTextureUniform = -1;
 GLint samplerUniform = -1;
 enum Attribute { positionAttribute, colourAttribute, texCoordAttribute };
 
+// Position and texture coordinate come transformed (see the file comment).
 const char* vertexShaderSource = R"(
-attribute vec3 position;
+attribute vec4 position;
 attribute vec4 colour;
 attribute vec3 texCoord;
-uniform mat4 transform;
-uniform mat4 textureMatrix;
 varying vec4 fragmentColour;
-varying vec4 fragmentTexCoord;
+varying vec3 fragmentTexCoord;
 void main() {
-    gl_Position = transform * vec4(position, 1.0);
+    gl_Position = position;
     fragmentColour = colour;
-    fragmentTexCoord = textureMatrix * vec4(texCoord, 1.0);
+    fragmentTexCoord = texCoord;
 }
 )";
 
@@ -141,11 +221,11 @@ precision highp float;
 uniform sampler2D image;
 uniform bool useTexture;
 varying vec4 fragmentColour;
-varying vec4 fragmentTexCoord;
+varying vec3 fragmentTexCoord;
 void main() {
     vec4 colour = fragmentColour;
     if (useTexture) {
-        colour *= texture2D(image, fragmentTexCoord.xy / fragmentTexCoord.w);
+        colour *= texture2D(image, fragmentTexCoord.xy / fragmentTexCoord.z);
     }
     gl_FragColor = colour;
 }
@@ -215,36 +295,64 @@ void sphereMapCoordinates(const float position[3], float* s, float* t) {
     *t = r[1] * inverse + 0.5f;
 }
 
-void addTriangle(const Vertex& a, const Vertex& b, const Vertex& c) {
-    triangles.push_back(a);
-    triangles.push_back(b);
-    triangles.push_back(c);
+// Row `row` of a matrix times (x, y, z, 1) as the vertex shader multiplies a matrix by a vector:
+// column by column, left to right; the last column's product by 1 is exact.
+float rowTimes(const Matrix& matrix, int row, float x, float y, float z) {
+    const float* m = matrix.m;
+    return m[row] * x + m[4 + row] * y + m[8 + row] * z + m[12 + row];
+}
+
+// The gathered vertices through the matrices the primitive is drawn under.
+void transformGathered() {
+    const Matrix transform = multiply(stacks[projectionStack].entries[stacks[projectionStack].top],
+                                      stacks[modelViewStack].entries[stacks[modelViewStack].top]);
+    const Matrix& textureMatrix = stacks[textureStack].entries[stacks[textureStack].top];
+    transformed.resize(gathered.size());
+    for (size_t k = 0; k < gathered.size(); ++k) {
+        const GatheredVertex& in = gathered[k];
+        Vertex& out = transformed[k];
+        for (int row = 0; row < 4; ++row) {
+            out.clip[row] =
+                rowTimes(transform, row, in.position[0], in.position[1], in.position[2]);
+        }
+        std::memcpy(out.colour, in.colour, sizeof out.colour);
+        out.texCoord[0] =
+            rowTimes(textureMatrix, 0, in.texCoord[0], in.texCoord[1], in.texCoord[2]);
+        out.texCoord[1] =
+            rowTimes(textureMatrix, 1, in.texCoord[0], in.texCoord[1], in.texCoord[2]);
+        out.texCoord[2] =
+            rowTimes(textureMatrix, 3, in.texCoord[0], in.texCoord[1], in.texCoord[2]);
+    }
+}
+
+void addTriangle(size_t a, size_t b, size_t c) {
+    pendingVertices.push_back(transformed[a]);
+    pendingVertices.push_back(transformed[b]);
+    pendingVertices.push_back(transformed[c]);
 }
 
 // Every primitive the show could begin becomes independent triangles with the winding OpenGL
 // gives it, so culling keeps the faces it would keep.
 void triangulate() {
-    triangles.clear();
-    const std::vector<Vertex>& v = gathered;
-    const size_t count = v.size();
+    const size_t count = transformed.size();
     switch (primitive) {
         case GL_TRIANGLES:
             for (size_t k = 0; k + 2 < count; k += 3) {
-                addTriangle(v[k], v[k + 1], v[k + 2]);
+                addTriangle(k, k + 1, k + 2);
             }
             break;
         case GL_QUADS:
             for (size_t k = 0; k + 3 < count; k += 4) {
-                addTriangle(v[k], v[k + 1], v[k + 2]);
-                addTriangle(v[k], v[k + 2], v[k + 3]);
+                addTriangle(k, k + 1, k + 2);
+                addTriangle(k, k + 2, k + 3);
             }
             break;
         case GL_TRIANGLE_STRIP:
             for (size_t k = 0; k + 2 < count; ++k) {
                 if (k % 2 == 0) {
-                    addTriangle(v[k], v[k + 1], v[k + 2]);
+                    addTriangle(k, k + 1, k + 2);
                 } else {
-                    addTriangle(v[k + 1], v[k], v[k + 2]);
+                    addTriangle(k + 1, k, k + 2);
                 }
             }
             break;
@@ -252,14 +360,14 @@ void triangulate() {
             // Quad k is vertices 2k, 2k+1, 2k+3, 2k+2 in that order; a trailing odd vertex is
             // dropped.
             for (size_t k = 0; k + 3 < count; k += 2) {
-                addTriangle(v[k], v[k + 1], v[k + 3]);
-                addTriangle(v[k], v[k + 3], v[k + 2]);
+                addTriangle(k, k + 1, k + 3);
+                addTriangle(k, k + 3, k + 2);
             }
             break;
         case GL_TRIANGLE_FAN:
         case GL_POLYGON:
             for (size_t k = 1; k + 1 < count; ++k) {
-                addTriangle(v[0], v[k], v[k + 1]);
+                addTriangle(0, k, k + 1);
             }
             break;
         default:
@@ -268,25 +376,137 @@ void triangulate() {
     }
 }
 
-void drawTriangles() {
+void bindUnitZero(GLuint webglName) {
+    if (appliedBinding != webglName) {
+        ++work.stateChanges;
+        emscripten_glBindTexture(GL_TEXTURE_2D, webglName);
+        appliedBinding = webglName;
+    }
+}
+
+void applySwitches(uint8_t switches) {
+    for (int bit = 0; bit < switchCount; ++bit) {
+        const bool on = (switches >> bit & 1) != 0;
+        if (on != ((applied.switches >> bit & 1) != 0)) {
+            ++work.stateChanges;
+            if (on) {
+                emscripten_glEnable(webglSwitches[bit]);
+            } else {
+                emscripten_glDisable(webglSwitches[bit]);
+            }
+        }
+    }
+    applied.switches = switches;
+}
+
+// Tells WebGL what differs between the state it has and the one a draw needs.
+void applyState(const DrawState& state) {
+    const bool useTexture = state.texture != 0;
+    if (useTexture) {
+        bindUnitZero(state.texture);
+    }
+    if (useTexture != appliedUseTexture) {
+        ++work.stateChanges;
+        emscripten_glUniform1i(useTextureUniform, useTexture ? 1 : 0);
+        appliedUseTexture = useTexture;
+    }
+    if (state.blendSource != applied.blendSource ||
+        state.blendDestination != applied.blendDestination) {
+        ++work.stateChanges;
+        emscripten_glBlendFunc(state.blendSource, state.blendDestination);
+        applied.blendSource = state.blendSource;
+        applied.blendDestination = state.blendDestination;
+    }
+    if (state.depthFunction != applied.depthFunction) {
+        ++work.stateChanges;
+        emscripten_glDepthFunc(state.depthFunction);
+        applied.depthFunction = state.depthFunction;
+    }
+    if (state.cullFace != applied.cullFace) {
+        ++work.stateChanges;
+        emscripten_glCullFace(state.cullFace);
+        applied.cullFace = state.cullFace;
+    }
+    if (state.frontFace != applied.frontFace) {
+        ++work.stateChanges;
+        emscripten_glFrontFace(state.frontFace);
+        applied.frontFace = state.frontFace;
+    }
+    applySwitches(state.switches);
+}
+
+// Gives WebGL the frame's pending vertices in one upload and issues their draws.
+void flushDrawing() {
+    if (!pendingDraws.empty()) {
+        const size_t bytes = pendingVertices.size() * sizeof(Vertex);
+        ++work.bufferUploads;
+        work.bytesUploaded += static_cast<uint32_t>(bytes);
+        // A new store each time: WebGL need not wait for draws still reading the last one.
+        emscripten_glBufferData(GL_ARRAY_BUFFER, static_cast<long>(bytes), pendingVertices.data(),
+                                GL_STREAM_DRAW);
+        for (const Draw& draw : pendingDraws) {
+            applyState(draw.state);
+            ++work.drawCalls;
+            emscripten_glDrawArrays(GL_TRIANGLES, draw.first, draw.count);
+        }
+    }
+    pendingVertices.clear();
+    pendingDraws.clear();
+}
+
+// Whether the primitive just gathered leaves every pixel as it was under that state: the source
+// blended by its alpha onto the destination kept whole, an alpha of 0 at every vertex (so at every
+// fragment, textured or not), and depth testing off, so nothing is written to depth either. The
+// fade and the level quads are such whenever there is no flash or no sound.
+bool changesNoPixel(const DrawState& state) {
+    const bool keepsDestination =
+        state.blendDestination == GL_ONE || state.blendDestination == GL_ONE_MINUS_SRC_ALPHA;
+    if ((state.switches >> blendBit & 1) == 0 || (state.switches >> depthTestBit & 1) != 0 ||
+        state.blendSource != GL_SRC_ALPHA || !keepsDestination) {
+        return false;
+    }
+    for (const GatheredVertex& vertex : gathered) {
+        if (vertex.colour[3] != 0.0f) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Queues the primitive that glEnd closes: its triangles join the frame's vertex list, and its
+// draw extends the one before when it needs the same WebGL state.
+void queuePrimitive() {
     assert(!lightingOn && !fogOn && "this layer draws neither lighting nor fog");
-    if (triangles.empty() || program == 0 || discarding) {
+    if (program == 0 || discarding) {
         return;
     }
-    const Matrix transform = multiply(stacks[projectionStack].entries[stacks[projectionStack].top],
-                                      stacks[modelViewStack].entries[stacks[modelViewStack].top]);
-    emscripten_glUniformMatrix4fv(transformUniform, 1, GL_FALSE, transform.m);
-    emscripten_glUniformMatrix4fv(textureMatrixUniform, 1, GL_FALSE,
-                                  stacks[textureStack].entries[stacks[textureStack].top].m);
-    bool useTexture = false;
+    DrawState state = wanted;
+    state.texture = 0;
     if (texturing[0] && boundName[0] != 0) {
         auto found = textureObjects.find(boundName[0]);
-        useTexture = found != textureObjects.end() && found->second.hasImage;
+        if (found != textureObjects.end() && found->second.hasImage) {
+            state.texture = found->second.webglName;
+        }
     }
-    emscripten_glUniform1i(useTextureUniform, useTexture ? 1 : 0);
-    emscripten_glBufferData(GL_ARRAY_BUFFER, static_cast<long>(triangles.size() * sizeof(Vertex)),
-                            triangles.data(), GL_STREAM_DRAW);
-    emscripten_glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(triangles.size()));
+    if (changesNoPixel(state)) {
+        return;
+    }
+    transformGathered();
+    const size_t first = pendingVertices.size();
+    triangulate();
+    const size_t count = pendingVertices.size() - first;
+    if (count == 0) {
+        return;
+    }
+    if (!pendingDraws.empty() && pendingDraws.back().state == state) {
+        pendingDraws.back().count += static_cast<GLsizei>(count);
+    } else {
+        pendingDraws.push_back({state, static_cast<GLint>(first), static_cast<GLsizei>(count)});
+    }
+    if (!flushAtYieldAsked) {
+        flushAtYieldAsked = true;
+        flushWhenTheProgramYields();
+    }
 }
 
 TextureObject& textureObject(GLuint name) {
@@ -295,6 +515,23 @@ TextureObject& textureObject(GLuint name) {
         emscripten_glGenTextures(1, &object.webglName);
     }
     return object;
+}
+
+// The texture the show has bound, bound in WebGL for a change to it; what was drawn before the
+// change is drawn first.
+void bindForChange() {
+    flushDrawing();
+    bindUnitZero(textureObject(boundName[0]).webglName);
+}
+
+void setWantedSwitch(GLenum capability, bool on) {
+    const int bit = switchBit(capability);
+    assert(bit >= 0 && "a switch WebGL has");
+    if (on) {
+        wanted.switches = static_cast<uint8_t>(wanted.switches | 1 << bit);
+    } else {
+        wanted.switches = static_cast<uint8_t>(wanted.switches & ~(1 << bit));
+    }
 }
 
 // glActiveTextureARB and the multitexture coordinates, handed out by wglGetProcAddress.
@@ -343,8 +580,6 @@ bool startFixedFunction() {
     emscripten_glBindAttribLocation(program, texCoordAttribute, "texCoord");
     emscripten_glLinkProgram(program);
     emscripten_glUseProgram(program);
-    transformUniform = emscripten_glGetUniformLocation(program, "transform");
-    textureMatrixUniform = emscripten_glGetUniformLocation(program, "textureMatrix");
     useTextureUniform = emscripten_glGetUniformLocation(program, "useTexture");
     samplerUniform = emscripten_glGetUniformLocation(program, "image");
     emscripten_glUniform1i(samplerUniform, 0);
@@ -354,18 +589,33 @@ bool startFixedFunction() {
     emscripten_glEnableVertexAttribArray(positionAttribute);
     emscripten_glEnableVertexAttribArray(colourAttribute);
     emscripten_glEnableVertexAttribArray(texCoordAttribute);
-    emscripten_glVertexAttribPointer(positionAttribute, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                                     reinterpret_cast<void*>(offsetof(Vertex, position)));
+    emscripten_glVertexAttribPointer(positionAttribute, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                                     reinterpret_cast<void*>(offsetof(Vertex, clip)));
     emscripten_glVertexAttribPointer(colourAttribute, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                                      reinterpret_cast<void*>(offsetof(Vertex, colour)));
     emscripten_glVertexAttribPointer(texCoordAttribute, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                                      reinterpret_cast<void*>(offsetof(Vertex, texCoord)));
     emscripten_glActiveTexture(GL_TEXTURE0_ARB);
     // OpenGL 1.1 unpacks rows 4-byte aligned until told otherwise; WebGL does too.
+
+    // A new context has WebGL's initial state and nothing queued for it.
+    applied = DrawState();
+    appliedUseTexture = false;
+    appliedBinding = 0;
+    const GLfloat initialClearColour[4] = {0, 0, 0, 0};
+    std::memcpy(appliedClearColour, initialClearColour, sizeof appliedClearColour);
+    appliedClearDepth = 1.0f;
+    pendingVertices.clear();
+    pendingDraws.clear();
     return true;
 }
 
+const WebGLWork& webglWork() {
+    return work;
+}
+
 void discardDrawing(bool discard) {
+    flushDrawing();
     discarding = discard;
 }
 
@@ -499,12 +749,11 @@ void glEnd() {
         return;
     }
     insideBegin = false;
-    triangulate();
-    drawTriangles();
+    queuePrimitive();
 }
 
 void glVertex3f(GLfloat x, GLfloat y, GLfloat z) {
-    Vertex vertex;
+    GatheredVertex vertex;
     vertex.position[0] = x;
     vertex.position[1] = y;
     vertex.position[2] = z;
@@ -570,7 +819,7 @@ void glEnable(GLenum capability) {
         case GL_SCISSOR_TEST:
         case GL_DITHER:
         case GL_POLYGON_OFFSET_FILL:
-            emscripten_glEnable(capability);
+            setWantedSwitch(capability, true);
             break;
         default:
             break;
@@ -598,7 +847,7 @@ void glDisable(GLenum capability) {
         case GL_SCISSOR_TEST:
         case GL_DITHER:
         case GL_POLYGON_OFFSET_FILL:
-            emscripten_glDisable(capability);
+            setWantedSwitch(capability, false);
             break;
         default:
             break;
@@ -624,14 +873,15 @@ void glBindTexture(GLenum target, GLuint name) {
         return;
     }
     boundName[activeUnit] = name;
-    if (activeUnit != 0) {
-        return;
+    if (activeUnit == 0 && name != 0) {
+        textureObject(name);
     }
-    emscripten_glBindTexture(GL_TEXTURE_2D, name == 0 ? 0 : textureObject(name).webglName);
 }
 
 void glTexParameteri(GLenum target, GLenum name, GLint value) {
     if (activeUnit == 0 && boundName[0] != 0) {
+        bindForChange();
+        ++work.stateChanges;
         emscripten_glTexParameteri(target, name, value);
     }
 }
@@ -662,6 +912,7 @@ void glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei widt
         }
         source = opaqueCopy.data();
     }
+    bindForChange();
     emscripten_glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA, width, height, 0, GL_RGBA,
                             GL_UNSIGNED_BYTE, source);
     textureObject(boundName[0]).hasImage = true;
@@ -670,45 +921,63 @@ void glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei widt
 // Frame and per-fragment state that WebGL has as it is.
 
 void glViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
+    flushDrawing();
+    ++work.stateChanges;
     emscripten_glViewport(x, y, width, height);
 }
 
 void glClear(GLbitfield mask) {
     if (!discarding) {
+        flushDrawing();
+        applySwitches(wanted.switches);
         emscripten_glClear(mask);
     }
 }
 
+// The clear values touch no draw: they go to WebGL at once, when they change.
 void glClearColor(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha) {
-    emscripten_glClearColor(red, green, blue, alpha);
+    const GLfloat colour[4] = {red, green, blue, alpha};
+    if (std::memcmp(colour, appliedClearColour, sizeof colour) != 0) {
+        ++work.stateChanges;
+        emscripten_glClearColor(red, green, blue, alpha);
+        std::memcpy(appliedClearColour, colour, sizeof colour);
+    }
 }
 
 // OpenGL clamps the clear depth to 0..1; so does this.
 void glClearDepth(GLclampd depth) {
-    emscripten_glClearDepthf(static_cast<GLclampf>(depth < 0.0 ? 0.0 : depth > 1.0 ? 1.0 : depth));
+    const GLclampf clamped = static_cast<GLclampf>(depth < 0.0 ? 0.0 : depth > 1.0 ? 1.0 : depth);
+    if (clamped != appliedClearDepth) {
+        ++work.stateChanges;
+        emscripten_glClearDepthf(clamped);
+        appliedClearDepth = clamped;
+    }
 }
 
 void glDepthFunc(GLenum function) {
-    emscripten_glDepthFunc(function);
+    wanted.depthFunction = function;
 }
 
 void glBlendFunc(GLenum source, GLenum destination) {
-    emscripten_glBlendFunc(source, destination);
+    wanted.blendSource = source;
+    wanted.blendDestination = destination;
 }
 
 void glCullFace(GLenum mode) {
-    emscripten_glCullFace(mode);
+    wanted.cullFace = mode;
 }
 
 void glFrontFace(GLenum mode) {
-    emscripten_glFrontFace(mode);
+    wanted.frontFace = mode;
 }
 
 void glFlush() {
+    flushDrawing();
     emscripten_glFlush();
 }
 
 void glFinish() {
+    flushDrawing();
     emscripten_glFinish();
 }
 
@@ -718,6 +987,7 @@ GLenum glGetError() {
 
 void glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
                   GLvoid* pixels) {
+    flushDrawing();
     emscripten_glReadPixels(x, y, width, height, format, type, pixels);
 }
 
@@ -733,5 +1003,17 @@ void glLightfv(GLenum light, GLenum name, const GLfloat* values) {}
 void glFogi(GLenum name, GLint value) {}
 void glFogf(GLenum name, GLfloat value) {}
 void glFogfv(GLenum name, const GLfloat* values) {}
+
+// The queued draws, once the program has returned to the browser (flushWhenTheProgramYields). A
+// context lost or destroyed meanwhile takes them with it.
+EMSCRIPTEN_KEEPALIVE void davirizeDrawQueued() {
+    flushAtYieldAsked = false;
+    if (emscripten_webgl_get_current_context() == 0) {
+        pendingVertices.clear();
+        pendingDraws.clear();
+        return;
+    }
+    flushDrawing();
+}
 
 }  // extern "C"

@@ -5,6 +5,8 @@
 // show calls, so the show's code stays as it is on every target.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/win32.h"
 
 // Compiles the program and sets the state OpenGL 1.1 starts with; call once the WebGL context
@@ -19,3 +21,15 @@ void discardDrawing(bool discard);
 // The multitexture entry points wglGetProcAddress hands out (glActiveTextureARB,
 // glMultiTexCoord*ARB); null for every other name.
 PROC fixedFunctionEntryPoint(const char* name);
+
+// What the layer has asked of WebGL since it started, for profiling a frame from the page's test
+// twin (tests/web/page_probe.cpp): the difference between two readings. Plain counts that wrap;
+// state changes are every call that sets a switch, a function, a binding, a uniform or the
+// viewport.
+struct WebGLWork {
+    uint32_t drawCalls;
+    uint32_t bufferUploads;
+    uint32_t bytesUploaded;
+    uint32_t stateChanges;
+};
+const WebGLWork& webglWork();

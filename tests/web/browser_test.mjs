@@ -123,6 +123,23 @@ async function waitForFrames(page, count) {
                              {timeout: 30000}, start + count);
 }
 
+// The WebGL work of one frame of a moment, drawn to the end: draw calls, buffer uploads, bytes
+// uploaded and state changes (tests/web/page_probe.cpp).
+async function webglWorkOfFrame(page, m) {
+  return page.evaluate((m) => {
+    const counts = Module._malloc(16);
+    const milliseconds = Module._malloc(8);
+    const read = () => {
+      Module._davirizeWebGLWork(counts);
+      return Array.from(new Uint32Array(Module.HEAPU32.buffer, counts, 4));
+    };
+    const before = read();
+    Module._davirizeTimeFrames(m.part, m.slide, m.animTime, m.left, m.right, m.fade,
+                               m.starUpdates, 1, milliseconds);
+    return read().map((value, k) => (value - before[k]) >>> 0);
+  }, m);
+}
+
 // One held page per part: ?at= brings the show there on show time, then each golden moment of
 // that part is set as the golden test sets it and drawn by the page.
 async function goldenFrames(browser, problems, outputDir, hold) {
@@ -157,6 +174,14 @@ async function goldenFrames(browser, problems, outputDir, hold) {
                                              result.neighbourhoodShare <= neighbourhoodShareAllowed);
     check(matches,
           `golden frame ${moment.name} in the browser`, detail + '; the page drew ' + shotPath);
+  }
+  // The stars are two hundred primitives under as many matrices; the fixed-function layer gives
+  // WebGL the whole frame in one upload and a draw per change of state, a dozen at most.
+  for (const moment of moments.filter((m) => m.part === hold.part && m.starUpdates > 0)) {
+    const [draws, uploads] = await webglWorkOfFrame(page, moment);
+    check(draws > 0 && draws <= 12 && uploads === 1,
+          `${moment.name} reaches WebGL in one upload and at most 12 draws`,
+          `${draws} draws, ${uploads} uploads`);
   }
   await page.close();
   await problemsCheck(problems, `?window&at=${hold.at}`);

@@ -6,6 +6,7 @@
 #include <emscripten/emscripten.h>
 
 #include "platform/bass.h"
+#include "platform/web/fixed_function.h"
 #include "platform/win32.h"
 #include "scenes/frame.h"
 #include "common/shared_state.h"
@@ -68,5 +69,15 @@ EMSCRIPTEN_KEEPALIVE void davirizeTimeFrames(int part, int slide, float time, un
         glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
         milliseconds[frame] = emscripten_get_now() - start;
     }
+}
+
+// What the fixed-function layer has asked of WebGL so far (platform/web/fixed_function.h), four
+// counts in this order: draw calls, buffer uploads, bytes uploaded, state changes.
+EMSCRIPTEN_KEEPALIVE void davirizeWebGLWork(uint32_t* counts) {
+    const WebGLWork& work = webglWork();
+    counts[0] = work.drawCalls;
+    counts[1] = work.bufferUploads;
+    counts[2] = work.bytesUploaded;
+    counts[3] = work.stateChanges;
 }
 }
