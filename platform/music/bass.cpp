@@ -9,6 +9,7 @@
 
 #include "platform/bass.h"
 #include "platform/music/mpeg_audio.h"
+#include "platform/music/music_control.h"
 #include "platform/music/music_frames.h"
 #include "platform/music/music_level.h"
 #include "platform/music/music_output.h"
@@ -32,6 +33,7 @@ std::atomic<MusicStream*> streams[maxStreams];
 std::atomic<DWORD> streamCount{0};
 std::atomic<MusicStream*> streamOnOutput{nullptr};
 bool outputOpen = false;
+bool aloudUnderShowTime = false;
 
 MusicStream* streamOf(DWORD handle) {
     if (handle == 0 || handle > maxStreams) {
@@ -75,8 +77,9 @@ HSTREAM createMusicStream(std::vector<int16_t> samples) {
 }
 
 BOOL BASS_Init(int, DWORD, DWORD, HWND, const void*) {
-    // Under show time nothing is heard: the position comes from the frames, not from a device.
-    if (showTimeEnabled()) {
+    // Under show time the position comes from the frames, not from a device, and nothing is
+    // heard unless a viewer asked for it.
+    if (showTimeEnabled() && !aloudUnderShowTime) {
         return TRUE;
     }
     bool prepared = false;
@@ -128,7 +131,7 @@ BOOL BASS_StreamPlay(HSTREAM handle, BOOL, DWORD) {
         return FALSE;
     }
     stream->playStartShowNanoseconds = showTimeNanoseconds();
-    if (!showTimeEnabled() && outputOpen) {
+    if (outputOpen) {
         playOnMusicOutput(stream->samples.data(), stream->frameCount);
         MusicStream* previous = streamOnOutput.exchange(stream);
         if (previous != nullptr && previous != stream) {
@@ -150,4 +153,38 @@ DWORD BASS_ChannelGetLevel(DWORD channel) {
         return BASS_ERROR_VALUE;
     }
     return peakLevelWord(stream->samples.data(), stream->frameCount, positionBytes(*stream));
+}
+
+void playMusicAloudUnderShowTime() {
+    aloudUnderShowTime = true;
+}
+
+namespace {
+
+constexpr int64_t nanosecondsPerSecond = 1000000000;
+
+int64_t nanosecondsOf(uint64_t frames) {
+    return static_cast<int64_t>(frames / musicSampleRate) * nanosecondsPerSecond +
+           static_cast<int64_t>(frames % musicSampleRate) * nanosecondsPerSecond / musicSampleRate;
+}
+
+}  // namespace
+
+void moveMusicTo(int64_t nanoseconds) {
+    const MusicStream* stream = streamOnOutput.load();
+    if (stream != nullptr) {
+        moveMusicOutputTo(musicFramesIn(nanoseconds - stream->playStartShowNanoseconds));
+    }
+}
+
+void pauseMusic(bool paused) {
+    pauseMusicOutput(paused);
+}
+
+int64_t musicTimeHeard() {
+    const MusicStream* stream = streamOnOutput.load();
+    if (stream == nullptr) {
+        return 0;
+    }
+    return stream->playStartShowNanoseconds + nanosecondsOf(musicOutputFramesHeard());
 }
