@@ -22,7 +22,8 @@ struct ProgramOptions {
     int height = showHeight;
     bool help = false;
     bool version = false;
-    bool force = false;  // --frames may replace the frames of an earlier run
+    bool force = false;   // --frames may replace the frames of an earlier run
+    bool viewer = false;  // pause, seek, step and screenshots on the desktop
 };
 
 struct OptionParse;
