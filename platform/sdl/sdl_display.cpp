@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -207,9 +208,18 @@ void saveFrameDrawn(SdlWindow* window) {
     }
 }
 
+// SDL turns the title into X11's UTF-8 property through Xlib's conversion, which follows the
+// character set of the program's locale: in the "C" locale every program starts in, a title
+// beyond ASCII (the dash) is dropped from the property a window manager shows. So the character
+// set is UTF-8 while the title is set, and put back at once: nothing else in the program reads
+// it meanwhile, and text elsewhere stays as the C locale treats it.
 void showViewerStatus(SdlWindow* window) {
     const std::string title = window->title + " \u2014 " + viewerStatusText();
+    const char* current = std::setlocale(LC_CTYPE, nullptr);
+    const std::string previous = current != nullptr ? current : "C";
+    std::setlocale(LC_CTYPE, "C.UTF-8");
     SDL_SetWindowTitle(window->window, title.c_str());
+    std::setlocale(LC_CTYPE, previous.c_str());
 }
 
 void setProgramIcon(SDL_Window* window) {
