@@ -16,5 +16,6 @@ void moveMusicTo(int64_t nanoseconds);
 void pauseMusic(bool paused);
 
 // How far the music has been heard, as nanoseconds of show time (whole frames of it). On SDL's
-// dummy driver, where there is no device, it moves at the real rate all the same.
+// dummy driver, where there is no device, it moves at the real rate all the same, and so it does
+// where no music plays at all (the wall clock's time, moved and paused as the music would be).
 int64_t musicTimeHeard();

@@ -15,7 +15,8 @@
 #include "platform/music/music_stream.h"
 #include "tests/music/test_sound.h"
 
-inline void expectPauseHoldsTheTimeHeard() {
+// With `playing` false no music is played: the clock that stands in for it must behave the same.
+inline void expectPauseHoldsTheTimeHeard(bool playing = true) {
     using Clock = std::chrono::steady_clock;
     constexpr int64_t millisecond = 1000000;
     // Waits until the time heard passes `after`; every reading on the way must be at `floor` or
@@ -31,9 +32,11 @@ inline void expectPauseHoldsTheTimeHeard() {
         return heard > after;
     };
 
-    const HSTREAM stream = createMusicStream(fullLeftHalfRight(3 * 44100));
-    ASSERT_NE(stream, 0u);
-    ASSERT_TRUE(BASS_StreamPlay(stream, FALSE, 0));
+    if (playing) {
+        const HSTREAM stream = createMusicStream(fullLeftHalfRight(3 * 44100));
+        ASSERT_NE(stream, 0u);
+        ASSERT_TRUE(BASS_StreamPlay(stream, FALSE, 0));
+    }
     ASSERT_TRUE(heardPasses(100 * millisecond, 0)) << "the music never played";
 
     struct Case {
