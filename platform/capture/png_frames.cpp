@@ -126,6 +126,11 @@ bool removeEarlierFrames(const std::string& folder, std::string& error) {
     return removed;
 }
 
+bool encodePngFrame(std::vector<uint8_t>& encoded, const uint8_t* rgba, int width, int height,
+                    std::string& error) {
+    return encodePng(encoded, rgba, width, height, error);
+}
+
 bool writePngFrame(const std::string& path, const uint8_t* rgba, int width, int height,
                    std::string& error) {
     std::vector<uint8_t> encoded;

@@ -16,6 +16,7 @@
 #include "platform/linux/options.h"
 #include "platform/linux/run_ending.h"
 #include "platform/linux/standard_output.h"
+#include "platform/linux/viewer_run.h"
 #include "platform/linux_display/display_window.h"
 #include "platform/music/music_preparation.h"
 #include "platform/sdl/sdl_hints.h"
@@ -102,6 +103,9 @@ int runDesktop(const ProgramOptions& options) {
     // and the textures, instead of after them.
     prepareMusicInBackground(musicFileName);
 
+    if (options.viewer) {
+        startDesktopViewer();
+    }
     if (options.startAnswer == ProgramOptions::StartAnswer::Window) {
         answerMessageBoxInAdvance(startQuestionText, IDNO);
     } else if (options.startAnswer == ProgramOptions::StartAnswer::Fullscreen) {
@@ -134,6 +138,14 @@ int main(int argc, char** argv) {
     if (options.version) {
         const std::string text = std::string(versionText()) + dataFolderLineFromHere() + "\n";
         return writeStandardOutput(text.c_str()) ? 0 : 1;
+    }
+    // The viewer is for watching: a run without a display would record itself instead.
+    if (options.viewer && !displayAvailable()) {
+        std::fprintf(stderr,
+                     "davirize: --viewer needs a display (DISPLAY and WAYLAND_DISPLAY are "
+                     "unset)\n%s",
+                     usageText());
+        return 2;
     }
     installRunEnding();
     if (!enterDataFolder({&options.recordFile, &options.framesDir, &defaultRecording})) {

@@ -126,6 +126,11 @@ bool applyFullscreen(const std::string&, OptionParse* parse, std::string*) {
     return true;
 }
 
+bool applyViewer(const std::string&, OptionParse* parse, std::string*) {
+    parse->options->viewer = true;
+    return true;
+}
+
 bool applyRecord(const std::string& value, OptionParse* parse, std::string* error) {
     if (!hasVideoExtension(value)) {
         *error = "--record needs a file ending in .mp4, .mkv or .webm: '" + value + "'";
@@ -241,6 +246,14 @@ const std::vector<OptionRow>& optionTable() {
         {"--fullscreen", nullptr, nullptr,
          "answer the question in advance: fullscreen, the 4:3 picture centred between black bars",
          applyFullscreen},
+        {"--viewer", nullptr, nullptr,
+         "watch with a viewer, on a display only: Space pauses and resumes, Left and Right seek a "
+         "second, Shift with Left or Right steps one tick, Home goes back to the start, S saves "
+         "the frame shown as davirize-SECONDSs.png in the current folder (never over a file "
+         "already there: -2, -3 and so on are added to the name); the window's title shows the "
+         "show time. At the end the last frame is held, paused, until Space plays the show "
+         "again; Escape ends the run",
+         applyViewer},
         {"--record", nullptr, "FILE",
          "render headless and write a video with the music; FILE ends in .mp4 (H.264 and AAC), "
          ".mkv (FFV1 and FLAC) or .webm, and needs ffmpeg",
@@ -372,14 +385,18 @@ bool parseArguments(int argc, const char* const* argv, ProgramOptions* options,
         *error = "--record and --frames exclude each other";
         return false;
     }
+    if (options->viewer && (!options->recordFile.empty() || !options->framesDir.empty())) {
+        *error = "--viewer is for watching on a display; it excludes --record and --frames";
+        return false;
+    }
     return rangeAccepted(parse, error);
 }
 
 }  // namespace
 
 const char* usageSynopsis() {
-    return "[--window | --fullscreen] [--record FILE | --frames DIR] [--from T] [--to T] "
-           "[--fps N] [--size WxH] [--force] [--version] [--help]";
+    return "[--window | --fullscreen] [--viewer] [--record FILE | --frames DIR] [--from T] "
+           "[--to T] [--fps N] [--size WxH] [--force] [--version] [--help]";
 }
 
 const char* usageIntroduction() {

@@ -23,9 +23,10 @@ struct ProgramOptions {
     int height = showHeight;
     bool help = false;
     bool version = false;
-    bool force = false;  // --frames may replace the frames of an earlier run
-    // The part of the show a recording holds, in ticks of a whole recording: from fromTick on,
-    // before toTick, or until the show ends when toTick is 0.
+    bool force = false;   // --frames may replace the frames of an earlier run
+    bool viewer = false;  // pause, seek, step and screenshots on the desktop
+    // The part of the show a recording holds, in ticks of show time: from fromTick on, before
+    // toTick, or until the show ends when toTick is 0.
     int64_t fromTick = 0;
     int64_t toTick = 0;
 };

@@ -2,6 +2,7 @@
 // stream creation (mpeg_audio), played through SDL2 audio (music_output), the position and level
 // taken from what is being heard, or from show time when it is on.
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -9,6 +10,7 @@
 
 #include "platform/bass.h"
 #include "platform/music/mpeg_audio.h"
+#include "platform/music/music_control.h"
 #include "platform/music/music_frames.h"
 #include "platform/music/music_level.h"
 #include "platform/music/music_output.h"
@@ -32,6 +34,7 @@ std::atomic<MusicStream*> streams[maxStreams];
 std::atomic<DWORD> streamCount{0};
 std::atomic<MusicStream*> streamOnOutput{nullptr};
 bool outputOpen = false;
+bool aloudUnderShowTime = false;
 
 MusicStream* streamOf(DWORD handle) {
     if (handle == 0 || handle > maxStreams) {
@@ -75,8 +78,9 @@ HSTREAM createMusicStream(std::vector<int16_t> samples) {
 }
 
 BOOL BASS_Init(int, DWORD, DWORD, HWND, const void*) {
-    // Under show time nothing is heard: the position comes from the frames, not from a device.
-    if (showTimeEnabled()) {
+    // Under show time the position comes from the frames, not from a device, and nothing is
+    // heard unless a viewer asked for it.
+    if (showTimeEnabled() && !aloudUnderShowTime) {
         return TRUE;
     }
     bool prepared = false;
@@ -128,7 +132,7 @@ BOOL BASS_StreamPlay(HSTREAM handle, BOOL, DWORD) {
         return FALSE;
     }
     stream->playStartShowNanoseconds = showTimeNanoseconds();
-    if (!showTimeEnabled() && outputOpen) {
+    if (outputOpen) {
         playOnMusicOutput(stream->samples.data(), stream->frameCount);
         MusicStream* previous = streamOnOutput.exchange(stream);
         if (previous != nullptr && previous != stream) {
@@ -150,4 +154,72 @@ DWORD BASS_ChannelGetLevel(DWORD channel) {
         return BASS_ERROR_VALUE;
     }
     return peakLevelWord(stream->samples.data(), stream->frameCount, positionBytes(*stream));
+}
+
+void playMusicAloudUnderShowTime() {
+    aloudUnderShowTime = true;
+}
+
+namespace {
+
+constexpr int64_t nanosecondsPerSecond = 1000000000;
+
+int64_t nanosecondsOf(uint64_t frames) {
+    return static_cast<int64_t>(frames / musicSampleRate) * nanosecondsPerSecond +
+           static_cast<int64_t>(frames % musicSampleRate) * nanosecondsPerSecond / musicSampleRate;
+}
+
+// Where no music plays (a file that cannot be decoded), the viewer still needs a clock that runs
+// at the real rate: the wall clock's, moved and paused as the music would be. It runs from the
+// first time it is asked.
+struct SilentClock {
+    int64_t from = 0;
+    int64_t since = -1;  // the steady clock's reading when it last started; -1 while stopped
+    bool paused = false;
+
+    static int64_t steadyNow() {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+    int64_t read() {
+        if (since < 0 && !paused) {
+            since = steadyNow();
+        }
+        return since < 0 ? from : from + (steadyNow() - since);
+    }
+    void moveTo(int64_t nanoseconds) {
+        from = nanoseconds;
+        since = paused ? -1 : steadyNow();
+    }
+    void pause(bool pause) {
+        from = read();
+        paused = pause;
+        since = paused ? -1 : steadyNow();
+    }
+};
+
+SilentClock silentClock;
+
+}  // namespace
+
+void moveMusicTo(int64_t nanoseconds) {
+    const MusicStream* stream = streamOnOutput.load();
+    if (stream != nullptr) {
+        moveMusicOutputTo(musicFramesIn(nanoseconds - stream->playStartShowNanoseconds));
+    }
+    silentClock.moveTo(nanoseconds);
+}
+
+void pauseMusic(bool paused) {
+    pauseMusicOutput(paused);
+    silentClock.pause(paused);
+}
+
+int64_t musicTimeHeard() {
+    const MusicStream* stream = streamOnOutput.load();
+    if (stream == nullptr) {
+        return silentClock.read();
+    }
+    return stream->playStartShowNanoseconds + nanosecondsOf(musicOutputFramesHeard());
 }

@@ -47,11 +47,14 @@ std::atomic<uint64_t> playingFrameCountForPosition{0};
 
 // SDL's dummy driver paces its callbacks with relative sleeps of whole milliseconds, so on a busy
 // machine it hands over sound ever later and falls behind the wall clock (by 10 % and more here).
-// Its device is imaginary and so is its clock: on it, what has been heard is what the real rate
-// gives for the time since playback started, and the callbacks only keep it company.
+// Its device is imaginary and so is its clock: on it, what has been heard is the frame the clock
+// last started from plus what the real rate gives for the time since, and the callbacks only keep
+// it company. The clock stands (its start -1) until playback starts and while paused.
 std::atomic<bool> onDummyDriver{false};
 bool outputStarted = false;
-std::atomic<int64_t> dummyPlayStartNanoseconds{-1};
+bool outputPaused = false;
+std::atomic<uint64_t> dummyStartFrame{0};
+std::atomic<int64_t> dummyStartNanoseconds{-1};
 std::atomic<uint64_t> dummyFrameCount{0};
 
 int64_t steadyNanoseconds() {
@@ -144,9 +147,10 @@ void startMusicOutput() {
     if (device != 0) {
         SDL_PauseAudioDevice(device, 0);
         if (!outputStarted && playingSamples != nullptr) {
-            dummyPlayStartNanoseconds = steadyNanoseconds();
+            dummyStartNanoseconds = steadyNanoseconds();
         }
         outputStarted = true;
+        outputPaused = false;
     }
 }
 
@@ -162,15 +166,50 @@ void playOnMusicOutput(const int16_t* samples, uint64_t frameCount) {
     anchorSet.store(false);
     framesHeardReported.store(0);
     dummyFrameCount = frameCount;
-    dummyPlayStartNanoseconds = outputStarted ? steadyNanoseconds() : -1;
+    dummyStartFrame = 0;
+    dummyStartNanoseconds = outputStarted && !outputPaused ? steadyNanoseconds() : -1;
     SDL_UnlockAudioDevice(device);
+}
+
+void moveMusicOutputTo(uint64_t frame) {
+    if (device == 0) {
+        return;
+    }
+    SDL_LockAudioDevice(device);
+    framesHanded = frame < playingFrameCount ? frame : playingFrameCount;
+    // The next callback anchors the position again; until then it is the frame moved to.
+    anchorSet.store(false);
+    framesHeardReported.store(framesHanded);
+    dummyStartFrame = framesHanded;
+    const bool running = outputStarted && !outputPaused && playingSamples != nullptr;
+    dummyStartNanoseconds = running ? steadyNanoseconds() : -1;
+    SDL_UnlockAudioDevice(device);
+}
+
+void pauseMusicOutput(bool pause) {
+    if (device == 0 || !outputStarted || pause == outputPaused) {
+        return;
+    }
+    if (pause) {
+        // No callback runs once the device is paused: what it was handed and has not sounded is
+        // handed again on resume, from the frame heard now.
+        const uint64_t heard = musicOutputFramesHeard();
+        SDL_PauseAudioDevice(device, 1);
+        outputPaused = true;
+        moveMusicOutputTo(heard);
+    } else {
+        outputPaused = false;
+        moveMusicOutputTo(musicOutputFramesHeard());
+        SDL_PauseAudioDevice(device, 0);
+    }
 }
 
 namespace {
 
 uint64_t framesHeardOnDummy() {
-    const int64_t start = dummyPlayStartNanoseconds;
-    const uint64_t frames = start < 0 ? 0 : musicFramesIn(steadyNanoseconds() - start);
+    const int64_t start = dummyStartNanoseconds;
+    const uint64_t frames =
+        dummyStartFrame + (start < 0 ? 0 : musicFramesIn(steadyNanoseconds() - start));
     const uint64_t frameCount = dummyFrameCount;
     return frames < frameCount ? frames : frameCount;
 }

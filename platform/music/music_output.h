@@ -21,9 +21,17 @@ void startMusicOutput();
 // The samples must outlive the output.
 void playOnMusicOutput(const int16_t* samples, uint64_t frameCount);
 
+// Hands over what plays from `frame` on (at most its end) and counts it heard up to there, paused
+// or running as the output was: the position and the dummy driver's clock follow.
+void moveMusicOutputTo(uint64_t frame);
+
+// Pauses or resumes a started output. While paused what has been heard stays where it was, and
+// the sound resumes from that frame.
+void pauseMusicOutput(bool paused);
+
 // Frames of what plays that have been heard so far: handed to the device minus what the device
-// still holds, less the output's latency. 0 until playback starts, never backwards, at most
-// frameCount; lock-free, so the tick may ask while the device runs.
+// still holds, less the output's latency. 0 until playback starts, never backwards but for a move,
+// at most frameCount; lock-free, so the tick may ask while the device runs.
 uint64_t musicOutputFramesHeard();
 
 // The name of the SDL audio driver in use, or null while the output is closed.

@@ -1,20 +1,27 @@
 // Implements the display functions of platform/linux_display/display_backends.h on the desktop
 // with SDL2: message boxes, a window with an OpenGL compatibility context, desktop fullscreen
 // rendered into a framebuffer object and shown centred with black bars, window events as Win32
-// messages, and a SwapBuffers that never runs faster than the display.
+// messages, and a SwapBuffers that never runs faster than the display. With the viewer on
+// (platform/viewer/viewer.h) it composes the ticks before each frame, saves the frame asked for
+// and shows the viewer's status in the window's title.
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "platform/capture/screenshot.h"
 #include "platform/linux_display/display_backends.h"
 #include "platform/linux_display/display_window.h"
 #include "platform/linux_display/framebuffer_objects.h"
 #include "platform/sdl/sdl_hints.h"
 #include "platform/sdl/virtual_keys.h"
+#include "platform/viewer/viewer.h"
 #include "platform/win32_standin/message_queue.h"
 
 #if __has_include("resources/icon_rgba.h")
@@ -26,6 +33,7 @@ namespace {
 
 struct SdlWindow : DisplayWindow {
     SDL_Window* window = nullptr;
+    std::string title;  // the show's, before the viewer's status
     bool fullscreenDesktop = false;
     bool minimised = false;
     int clientWidth = 0;  // as told to the show
@@ -171,6 +179,47 @@ void paceToRefreshRate(SdlWindow* window) {
     if (elapsed < shortest) {
         std::this_thread::sleep_for(shortest - elapsed);
     }
+}
+
+// The picture the show has just drawn, before it is swapped: the whole drawable, or in
+// fullscreen the framebuffer the show draws into, without the bars.
+void saveFrameDrawn(SdlWindow* window) {
+    int width = window->target.width;
+    int height = window->target.height;
+    if (window->target.framebuffer == 0) {
+        SDL_GL_GetDrawableSize(window->window, &width, &height);
+    }
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    std::vector<uint8_t> bottomFirst(rowBytes * static_cast<size_t>(height));
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomFirst.data());
+    std::vector<uint8_t> topFirst(bottomFirst.size());
+    for (int row = 0; row < height; ++row) {
+        std::copy_n(bottomFirst.data() + static_cast<size_t>(height - 1 - row) * rowBytes, rowBytes,
+                    topFirst.data() + static_cast<size_t>(row) * rowBytes);
+    }
+    std::string written;
+    std::string error;
+    // The show goes on either way.
+    if (saveScreenshot(screenshotFileName(viewerTick()), topFirst.data(), width, height, written,
+                       error)) {
+        std::fprintf(stderr, "davirize: screenshot saved to %s\n", written.c_str());
+    } else {
+        std::fprintf(stderr, "davirize: no screenshot: %s\n", error.c_str());
+    }
+}
+
+// SDL turns the title into X11's UTF-8 property through Xlib's conversion, which follows the
+// character set of the program's locale: in the "C" locale every program starts in, a title
+// beyond ASCII (the dash) is dropped from the property a window manager shows. So the character
+// set is UTF-8 while the title is set, and put back at once: nothing else in the program reads
+// it meanwhile, and text elsewhere stays as the C locale treats it.
+void showViewerStatus(SdlWindow* window) {
+    const std::string title = window->title + " \u2014 " + viewerStatusText();
+    const char* current = std::setlocale(LC_CTYPE, nullptr);
+    const std::string previous = current != nullptr ? current : "C";
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    SDL_SetWindowTitle(window->window, title.c_str());
+    std::setlocale(LC_CTYPE, previous.c_str());
 }
 
 void setProgramIcon(SDL_Window* window) {
@@ -379,6 +428,7 @@ HWND createWindow(LPCSTR title, DWORD style, int width, int height, WNDPROC proc
         return nullptr;
     }
     SDL_SetWindowData(window->window, windowDataKey, window);
+    window->title = title;
     if (window->fullscreenDesktop) {
         fullscreenWindow = window;
     }
@@ -419,6 +469,9 @@ void setCursorVisible(bool visible) {
 
 BOOL swapBuffers(HDC dc) {
     SdlWindow* window = windowOf(dc);
+    if (viewerTakeScreenshotRequest()) {
+        saveFrameDrawn(window);
+    }
     paceToRefreshRate(window);
     if (window->target.framebuffer != 0) {
         presentFullscreenFramebuffer(window);
@@ -426,6 +479,9 @@ BOOL swapBuffers(HDC dc) {
         SDL_GL_SwapWindow(window->window);
     }
     window->lastSwap = std::chrono::steady_clock::now();
+    if (viewerStarted() && viewerStatusChanged()) {
+        showViewerStatus(window);
+    }
     return TRUE;
 }
 
@@ -479,7 +535,9 @@ PROC getProcAddress(LPCSTR name) {
     return reinterpret_cast<PROC>(SDL_GL_GetProcAddress(name));
 }
 
+// Runs once per pass of the show's loop, so also before every frame.
 void pollEvents() {
+    viewerBeforeFrame();
     if (!videoReady) {
         return;
     }

@@ -13,6 +13,7 @@
 #include "platform/bass.h"
 #include "platform/music/music_output.h"
 #include "platform/music/music_stream.h"
+#include "tests/music/pause_check.h"
 #include "tests/music/test_sound.h"
 
 namespace {
@@ -85,6 +86,11 @@ TEST_F(MusicBackEndTest, PositionFollowsTheWallClock) {
     const double heard = static_cast<double>(lastPosition - firstPosition);
     // One output buffer, plus 50 ms for a busy machine.
     EXPECT_NEAR(heard, expected, outputBufferBytes + 0.05 * bytesPerSecond);
+}
+
+// The dummy driver's own clock stops and moves with the output.
+TEST_F(MusicBackEndTest, PauseHoldsTheTimeHeardAndResumesFromIt) {
+    expectPauseHoldsTheTimeHeard();
 }
 
 TEST_F(MusicBackEndTest, PositionStopsAtTheEndOfTheMusic) {

@@ -16,6 +16,7 @@
 #include "platform/bass.h"
 #include "platform/music/music_output.h"
 #include "platform/music/music_stream.h"
+#include "tests/music/pause_check.h"
 #include "tests/music/test_sound.h"
 
 namespace {
@@ -125,6 +126,13 @@ TEST(MusicDeviceTest, PositionLiesWithinTheBufferTheDiskDriverLastPutOut) {
     // either way, so the middle of the distribution is what is held to the buffer.
     EXPECT_GE(at(50), -2.0);
     EXPECT_LE(at(50), bufferMs + 2.0);
+}
+
+TEST(MusicDeviceTest, PauseHoldsTheTimeHeardAndResumesFromIt) {
+    ASSERT_TRUE(BASS_Init(1, 44100, 0, nullptr, nullptr));
+    ASSERT_STREQ(musicOutputDriver(), "disk");
+    ASSERT_TRUE(BASS_Start());
+    expectPauseHoldsTheTimeHeard();
 }
 
 }  // namespace

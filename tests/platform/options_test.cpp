@@ -55,6 +55,11 @@ TEST(OptionsTest, EveryOptionWithItsValue) {
     EXPECT_EQ(frames.startAnswer, ProgramOptions::StartAnswer::Window);
     EXPECT_EQ(frames.framesDir, "shots");
     EXPECT_TRUE(frames.help);
+    EXPECT_FALSE(frames.viewer);
+
+    ProgramOptions viewer;
+    ASSERT_TRUE(parse({"--viewer", "--window"}, &viewer, &error)) << error;
+    EXPECT_TRUE(viewer.viewer);
 }
 
 // Times of a recording are seconds of the 20 ms tick, however they are written; a time too
@@ -144,6 +149,9 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCommandLine{{"--window=yes"}, "takes no value"},
                     BadCommandLine{{"--version=2"}, "takes no value"},
                     BadCommandLine{{"--window", "--fullscreen"}, "exclude each other"},
-                    BadCommandLine{{"--record", "a.mp4", "--frames", "b"}, "exclude each other"}));
+                    BadCommandLine{{"--record", "a.mp4", "--frames", "b"}, "exclude each other"},
+                    BadCommandLine{{"--viewer", "--record", "a.mp4"}, "--viewer is for watching"},
+                    BadCommandLine{{"--frames", "b", "--viewer"}, "--viewer is for watching"},
+                    BadCommandLine{{"--viewer=1"}, "takes no value"}));
 
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include "platform/capture/png_frames.h"
 #include "platform/output_file/output_file.h"
+#include "platform/capture/screenshot.h"
 #include "platform/wav_file/wav_file.h"
 
 namespace fs = std::filesystem;
@@ -256,6 +257,50 @@ TEST_F(OutputFileTest, FailedWriteLeavesOnlyWhatWasThereWithTheSameReasonFromEve
         EXPECT_FALSE(written) << w.writer;
         EXPECT_EQ(error, "cannot write " + path("out") + ": File too large") << w.writer;
         EXPECT_EQ(snapshot(), before) << w.writer;
+    }
+}
+
+// A screenshot never replaces one taken before at the same moment, nor anything else.
+TEST_F(OutputFileTest, ScreenshotTakesTheFirstFreeNameAndLeavesEverythingElse) {
+    struct Case {
+        std::vector<std::string> filesBefore;
+        bool linkBefore;      // "shot.png" is a link to a file that is not there
+        const char* written;  // nullptr: refused
+    };
+    const Case cases[] = {
+        {{}, false, "shot.png"},
+        {{"shot.png"}, false, "shot-2.png"},
+        {{"shot.png", "shot-2.png", "shot-4.png"}, false, "shot-3.png"},
+        {{}, true, nullptr},
+    };
+    const uint8_t rgba[2 * 2 * 4] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 9, 9, 9, 255};
+    const std::string pngSignature = "\x89PNG\r\n\x1a\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written == nullptr ? "link" : c.written);
+        fs::remove_all(folder_);
+        fs::create_directory(folder_);
+        for (const std::string& name : c.filesBefore) {
+            writeText(name, "earlier " + name);
+        }
+        if (c.linkBefore) {
+            fs::create_symlink(path("target.png"), path("shot.png"));
+        }
+        std::map<std::string, std::string> expected = snapshot();
+
+        std::string written;
+        std::string error;
+        const bool saved = saveScreenshot(path("shot.png"), rgba, 2, 2, written, error);
+        if (c.written == nullptr) {
+            EXPECT_FALSE(saved);
+            EXPECT_NE(error.find("cannot write " + path("shot.png")), std::string::npos) << error;
+            EXPECT_EQ(error.find('\n'), std::string::npos);
+        } else {
+            ASSERT_TRUE(saved) << error;
+            EXPECT_EQ(written, path(c.written));
+            expected[c.written] = "file " + readText(written);
+            EXPECT_EQ(readText(written).substr(0, 8), pngSignature);
+        }
+        EXPECT_EQ(snapshot(), expected);
     }
 }
 
