@@ -178,7 +178,9 @@ mergeInto(LibraryManager.library, {
       scrub.addEventListener('pointercancel', release);
       scrub.addEventListener('change', release);
       const track = document.getElementById('viewer-track');
-      for (const [name, position] of page.partStartPositions) {
+      // No destructuring in the loop's head: this emscripten's minifier drops it.
+      for (const part of page.partStartPositions) {
+        const name = part[0], position = part[1];
         const mark = document.createElement('span');
         mark.className = 'viewer-mark';
         const seconds = position / page.musicBytesPerSecond;

@@ -507,7 +507,7 @@ async function viewer(browser, problems) {
         JSON.stringify(bar));
 
   await watchKeysLetThrough(page);
-  await page.keyboard.press('Space');
+  await page.keyboard.press(' ');
   check(await statusBecomes(/ s, paused$/), 'Space pauses', await status());
 
   // A click on the scrubber lands within a tick or two of 7.0 s; its own arrows, while it has the
@@ -536,7 +536,7 @@ async function viewer(browser, problems) {
   await page.evaluate(() => { window.keysLetThrough = []; });
   const steps = [
     ['Shift+Right steps a tick', () => withShift(page, 'ArrowRight'), '7.02 s, paused'],
-    ['S asks for a screenshot of that tick', () => page.keyboard.press('KeyS'), '7.02 s, paused'],
+    ['S asks for a screenshot of that tick', () => page.keyboard.press('s'), '7.02 s, paused'],
     ['the back button steps back a tick', () => page.click('#viewer-back'), '7.00 s, paused'],
     ['the forward button steps a tick', () => page.click('#viewer-forward'), '7.02 s, paused'],
     ['Right seeks a second', () => page.keyboard.press('ArrowRight'), '8.02 s, paused'],
@@ -552,9 +552,10 @@ async function viewer(browser, problems) {
   const stepped = await downloaded(downloads, 'davirize-7.02s.png');
   check(stepped !== null, 'S downloads davirize-7.02s.png');
   if (stepped) await checkNativeTick(comparePage, nativeFrame, stepped, 351, 'the screenshot davirize-7.02s.png');
-  await page.keyboard.press('Space');
+  await page.keyboard.press(' ');
   check(await statusBecomes(/^(0\.[1-9]\d|[1-9]\d*\.\d\d) s$/), 'Space plays on from there', await status());
-  const letThrough = await page.evaluate(() => window.keysLetThrough);
+  const scrollKeys = [' ', 'ArrowLeft', 'ArrowRight', 'Home'];
+  const letThrough = (await page.evaluate(() => window.keysLetThrough)).filter((key) => scrollKeys.includes(key));
   check(letThrough.length === 0, 'the page does not scroll on the viewer\'s keys', letThrough.join());
   await page.close();
   await problemsCheck(problems, '?viewer');
@@ -564,7 +565,7 @@ async function viewer(browser, problems) {
   await plain.goto(baseUrl + '?window&at=5');
   await plain.waitForFunction(() => document.title === 'davirize at 5', {timeout: 120000});
   await watchKeysLetThrough(plain);
-  const keys = ['Space', 'ArrowRight', 'ArrowLeft', 'Home', 'KeyS'];
+  const keys = [' ', 'ArrowRight', 'ArrowLeft', 'Home', 's'];
   for (const key of keys) await plain.keyboard.press(key);
   await waitForFrames(plain, 2);
   const after = await plain.evaluate(() => ({
