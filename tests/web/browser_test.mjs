@@ -468,8 +468,8 @@ async function withShift(page, key) {
 
 // ?viewer: the bar under the picture, the scrubber's seek to 7.0 s and the paused frame there
 // against the native recording (tick 350), the screenshot download holding that frame, the keys
-// and buttons, and play again; then a page without ?viewer, which has no bar and leaves the keys
-// alone.
+// and buttons, and play again; ?viewer&at= paused at its moment; then a page without ?viewer,
+// which has no bar and leaves the keys alone.
 async function viewer(browser, problems) {
   const nativeFrame = nativeFrames();
   const downloads = path.join(profileDir, 'downloads');  // firefox.mjs sends downloads there
@@ -559,6 +559,20 @@ async function viewer(browser, problems) {
   check(letThrough.length === 0, 'the page does not scroll on the viewer\'s keys', letThrough.join());
   await page.close();
   await problemsCheck(problems, '?viewer');
+
+  // ?viewer&at= starts paused at that moment.
+  const late = await openPage(browser, problems);
+  await late.goto(baseUrl + '?viewer&window&at=24.1');
+  const heldLate = await late.waitForFunction(
+      () => document.getElementById('viewer-time').textContent === '24.10 s, paused',
+      {timeout: 120000}).then(() => true, () => false);
+  check(heldLate, '?viewer&at=24.1 starts paused at 24.10 s',
+        await late.$eval('#viewer-time', (time) => time.textContent));
+  await waitForFrames(late, 2);
+  const lateShot = await (await late.$('#canvas')).screenshot({type: 'png'});
+  await checkNativeTick(comparePage, nativeFrame, lateShot, 1205, '?viewer&at=24.1');
+  await late.close();
+  await problemsCheck(problems, '?viewer&at=24.1');
 
   // Without ?viewer the keys are the show's, which looks at Escape alone.
   const plain = await openPage(browser, problems);
