@@ -574,6 +574,32 @@ async function viewer(browser, problems) {
   await late.close();
   await problemsCheck(problems, '?viewer&at=24.1');
 
+  // Fullscreen: the bar lies over the picture, which keeps its whole size, and shows only while
+  // the pointer moves.
+  const full = await openPage(browser, problems);
+  await full.goto(baseUrl + '?viewer');
+  await full.waitForSelector('#question:not([hidden])', {timeout: 60000});
+  await full.click('#question-buttons button[data-answer="yes"]');
+  await full.waitForSelector('#viewer-bar:not([hidden])', {timeout: 60000});
+  const barState = () => full.evaluate(() => {
+    const canvas = document.getElementById('canvas').getBoundingClientRect();
+    const bar = document.getElementById('viewer-bar');
+    return {fullscreen: document.fullscreenElement !== null, idle: bar.classList.contains('idle'),
+            fills: Math.abs(canvas.width - innerWidth) <= 4 || Math.abs(canvas.height - innerHeight) <= 4};
+  });
+  const entered = await barState();
+  await full.mouse.move(200, 200);
+  await full.mouse.move(220, 210);
+  const moved = await barState();
+  const rested = await full.waitForFunction(
+      () => document.getElementById('viewer-bar').classList.contains('idle'), {timeout: 10000})
+      .then(() => true, () => false);
+  check(entered.fullscreen && entered.fills && entered.idle && !moved.idle && rested,
+        'in fullscreen the bar lies over the whole picture, hidden until the pointer moves and again after a rest',
+        JSON.stringify({entered, moved, rested}));
+  await full.close();
+  await problemsCheck(problems, '?viewer in fullscreen');
+
   // Without ?viewer the keys are the show's, which looks at Escape alone.
   const plain = await openPage(browser, problems);
   await plain.goto(baseUrl + '?window&at=5');
