@@ -9,6 +9,7 @@
 
 #include "platform/web/fixed_function.h"
 #include "platform/web/page.h"
+#include "platform/web/page_viewer.h"
 #include "platform/web/web_display.h"
 #include "platform/win32_standin/backend_hooks.h"
 #include "platform/win32_standin/message_queue.h"
@@ -179,10 +180,15 @@ PROC WINAPI wglGetProcAddress(LPCSTR name) {
 
 // The browser shows the canvas when the page's script returns to it: the frame yields until the
 // next animation frame. Under show time it yields only for as long as the browser needs to run
-// what waits, and once the show holds it shows the held frame at a gentle rate.
+// what waits, and once the show holds it shows the held frame at a gentle rate. The viewer shows
+// every frame and composes the next one itself.
 BOOL WINAPI SwapBuffers(HDC dc) {
     if (dc != canvasDeviceContext) {
         return FALSE;
+    }
+    if (pageViewerOn()) {
+        finishViewerFrame();
+        return TRUE;
     }
     if (!onShowTime()) {
         page_wait_frame();

@@ -1,12 +1,16 @@
 // The browser's entry point: reads the page's options, as the program reads its command line on
 // Linux, and runs the show's WinMain. The page has fetched the two data files into the working
-// folder before this runs.
+// folder before this runs. The viewer's keep and restore of the show's state are named here, in
+// the program's own object, since the show's libraries come before the platform's on the link
+// line.
 #include <cmath>
 
 #include "common/shared_state.h"
 #include "common/show_facts.h"
 #include "platform/music/mpeg_audio.h"
+#include "platform/show_state.h"
 #include "platform/web/page.h"
+#include "platform/web/page_viewer.h"
 #include "platform/web/web_display.h"
 #include "platform/win32.h"
 #include "platform/win32_standin/message_boxes.h"
@@ -24,9 +28,10 @@ constexpr int lastHeldTick = static_cast<int>(showEndPosition / musicBytesPerTic
 
 int main() {
     int startAnswer = 0;
+    bool viewer = false;
     double atSeconds = -1.0;
     char atText[64] = {};
-    if (!page_read_options(&startAnswer, &atSeconds, atText, sizeof atText, ticksPerSecond,
+    if (!page_read_options(&startAnswer, &viewer, &atSeconds, atText, sizeof atText, ticksPerSecond,
                            lastHeldTick)) {
         page_end(2);
         return 2;
@@ -34,8 +39,15 @@ int main() {
     if (startAnswer != 0) {
         answerMessageBoxInAdvance(startQuestionText, startAnswer);
     }
-    if (atSeconds >= 0.0) {
-        runOnShowTime(std::llround(atSeconds * ticksPerSecond), atText);
+    const int64_t atTick = atSeconds >= 0.0 ? std::llround(atSeconds * ticksPerSecond) : -1;
+    if (viewer) {
+        // ?viewer&at= starts paused at that moment; the viewer can play on from there.
+        ViewerHooks hooks = pageViewerHooks();
+        hooks.keepShowState = keepShowState;
+        hooks.restoreShowState = restoreShowState;
+        startPageViewer(hooks, atTick, lastHeldTick);
+    } else if (atTick >= 0) {
+        runOnShowTime(atTick, atText);
     }
     char commandLine[] = "";
     const int exitCode = WinMain(GetModuleHandleA(nullptr), nullptr, commandLine, SW_SHOW);

@@ -2,8 +2,8 @@
 // back-end's semantics: the whole file decoded at stream creation (by the browser's own decoder,
 // into 16-bit stereo at 44.1 kHz), played once through Web Audio; the position is that of the
 // sound being heard, from the audio clock, never past the end; the level is the peak over the
-// 20 ms before it (music_level.cpp). Under show time nothing is heard and the position follows
-// show time, as on Linux.
+// 20 ms before it (music_level.cpp). Under show time the position follows show time, as on
+// Linux, and nothing is heard, unless the viewer plays the sound (hearMusicOnShowTime).
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -24,6 +24,7 @@ int16_t* samples = nullptr;
 uint32_t frameCount = 0;
 bool playing = false;
 int64_t playStartShowTime = 0;
+bool heardOnShowTime = false;
 
 bool validHandle(DWORD handle) {
     return handle == theStream && samples != nullptr;
@@ -96,10 +97,14 @@ BOOL BASS_StreamPlay(HSTREAM handle, BOOL, DWORD) {
     }
     playing = true;
     playStartShowTime = showTimeNow();
-    if (!onShowTime()) {
+    if (!onShowTime() || heardOnShowTime) {
         page_play_music();
     }
     return TRUE;
+}
+
+void hearMusicOnShowTime() {
+    heardOnShowTime = true;
 }
 
 QWORD BASS_ChannelGetPosition(DWORD handle) {

@@ -9,11 +9,12 @@
 extern "C" {
 
 // The page's options: ?window / ?fullscreen answer the start question in advance (IDNO, IDYES,
-// or 0), ?at=SECONDS holds the show at that moment of show time (negative: not given; its text
-// goes to atText), up to the moment of tick lastHeldTick (ticksPerSecond of them a second).
-// False, after telling the page, when an option is malformed or out of range.
-bool page_read_options(int* startAnswer, double* atSeconds, char* atText, int atTextSize,
-                       int ticksPerSecond, int lastHeldTick);
+// or 0), ?viewer turns the viewer on, ?at=SECONDS holds the show at that moment of show time
+// (negative: not given; its text goes to atText), up to the moment of tick lastHeldTick
+// (ticksPerSecond of them a second). False, after telling the page, when an option is malformed
+// or out of range.
+bool page_read_options(int* startAnswer, bool* viewer, double* atSeconds, char* atText,
+                       int atTextSize, int ticksPerSecond, int lastHeldTick);
 
 // Shows a message box as an overlay and returns the answer (IDYES, IDNO or IDOK). Yields.
 int page_ask(const char* text, const char* caption, unsigned type);
@@ -64,4 +65,21 @@ void page_announce_hold(const char* atText);
 void page_frame_shown();
 // The program has ended with this exit code: the music and the timer stop.
 void page_end(int exitCode);
+
+// The viewer (?viewer): the control bar under the canvas over ticks 0 to lastTick, with the
+// parts' boundaries marked; it takes the keys the viewer reads from here on, and the page no
+// longer scrolls on them.
+void page_viewer_show_bar(int lastTick, int ticksPerSecond);
+// The bar follows the viewer: the tick shown, paused or playing, and the status line.
+void page_viewer_status(int tick, bool paused, const char* text);
+// The sound from `seconds` of the music on; while paused it starts there on resuming.
+void page_music_move_to(double seconds);
+// Stops the sound where it is, or starts it again from there.
+void page_music_pause(bool paused);
+// The viewer's clock, in seconds of the music: the audio clock from the moment moved to, or the
+// page's silent clock when nothing can be heard; it stands still while paused.
+double page_viewer_seconds_heard();
+// Downloads a width x height picture, RGBA rows from the bottom up as OpenGL reads them, as a PNG
+// file called `name`.
+void page_save_png(const uint8_t* rgba, int width, int height, const char* name);
 }

@@ -18,18 +18,26 @@ mergeInto(LibraryManager.library, {
     playAskedAt: 0,
     silentSince: null,
     againUrl: null,
+    // The viewer (?viewer): on once its bar shows; while paused the sound stands at musicHeld.
+    // musicMovedTo is where the sound was last put, where a silent clock starts.
+    viewerOn: false,
+    musicPaused: false,
+    musicHeld: 0,
+    musicMovedTo: 0,
 
     start: function() {
       const page = davirizePage;
       // Windows virtual-key codes are the browser's legacy key codes for every key the show reads.
       const WM_KEYDOWN = 0x100, WM_KEYUP = 0x101, WM_ACTIVATE = 0x6, WM_CLOSE = 0x10;
       window.addEventListener('keydown', (event) => {
-        if (page.overlayOpen) return;
+        if (page.overlayOpen || page.keyForBarControl(event)) return;
         page.events.push([WM_KEYDOWN, event.keyCode & 0xFF, 0]);
         if (event.keyCode === 27) event.preventDefault();
+        // The viewer's keys would scroll the page under the show.
+        if (page.viewerOn && page.viewerKeys.includes(event.keyCode)) event.preventDefault();
       });
       window.addEventListener('keyup', (event) => {
-        if (page.overlayOpen) return;
+        if (page.overlayOpen || page.keyForBarControl(event)) return;
         page.events.push([WM_KEYUP, event.keyCode & 0xFF, 0]);
       });
       // A hidden page is a minimised window: the high word of wParam says so.
@@ -46,6 +54,20 @@ mergeInto(LibraryManager.library, {
         const VK_ESCAPE = 0x1B;
         page.events.push([WM_KEYDOWN, VK_ESCAPE, 0], [WM_KEYUP, VK_ESCAPE, 0]);
       });
+    },
+
+    // Space, Left, Right and Home: the viewer's keys that a browser also scrolls by.
+    viewerKeys: [32, 37, 39, 36],
+
+    // A key the focused control of the viewer's bar answers itself: Space and Enter press a
+    // button, the arrows and Home or End move the scrubber. The show does not see it.
+    keyForBarControl: function(event) {
+      const control = event.target;
+      if (!davirizePage.viewerOn || !control.closest || !control.closest('#viewer-bar')) return false;
+      if (control.tagName === 'BUTTON') return event.key === ' ' || event.key === 'Enter';
+      return control.type === 'range' &&
+             ['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', 'Home', 'End', 'PageUp',
+              'PageDown'].includes(event.key);
     },
 
     // The page's audio output, made or resumed from a click, which browsers accept as the
@@ -94,12 +116,97 @@ mergeInto(LibraryManager.library, {
       }
       if (!running && page.soundAllowedAt !== null &&
           now - Math.max(page.soundAllowedAt, page.playAskedAt) > page.silentGraceMilliseconds) {
-        page.silentSince = now;
+        // Nothing was heard: the silent clock starts where the sound was put.
+        page.silentSince = now - page.musicMovedTo * 1000;
         if (window.showProblem) showProblem('no sound output: playing silent');
-        return 0;
+        return page.musicMovedTo;
       }
       const latency = (page.audio.outputLatency || 0);
       return page.audio.currentTime - page.musicStart - latency;
+    },
+
+    // The viewer's sound from `seconds` on: a new source there, or the silent clock set there when
+    // nothing can be heard (no sound output, or no music at all).
+    playMusicFrom: function(seconds) {
+      const page = davirizePage;
+      page.musicMovedTo = seconds;
+      if (!page.music || page.silentSince !== null) {
+        page.silentSince = performance.now() - seconds * 1000;
+        return;
+      }
+      page.startMusicAt(seconds);
+    },
+
+    // The viewer's clock: where the sound stands while paused, else what is heard, or the silent
+    // clock when there is no music at all.
+    viewerSecondsHeard: function() {
+      const page = davirizePage;
+      if (page.musicPaused) return page.musicHeld;
+      if (!page.music) return page.silentSince === null ? 0 : (performance.now() - page.silentSince) / 1000;
+      if (!page.musicSource) return 0;
+      return Math.max(0, Math.min(page.secondsHeard(), page.music.duration));
+    },
+
+    // The schedule's part boundaries, in bytes of 16-bit stereo at 44.1 kHz (timeline/schedule.cpp),
+    // marked on the viewer's scrubber.
+    partStartPositions: [['part two', 0x001F82DC], ['part three', 0x003F1000]],
+    musicBytesPerSecond: 176400,
+    barIdleMilliseconds: 2500,
+
+    // The bar's controls call the viewer; a pointer's click leaves the keys to the show again.
+    wireViewerBar: function(lastTick, ticksPerSecond) {
+      const page = davirizePage;
+      const bar = document.getElementById('viewer-bar');
+      const scrub = document.getElementById('viewer-scrub');
+      const press = (id, action) => {
+        const button = document.getElementById(id);
+        button.addEventListener('click', (event) => {
+          action();
+          if (event.detail > 0) button.blur();
+        });
+      };
+      press('viewer-play', () => Module['_davirizeViewerTogglePause']());
+      press('viewer-back', () => Module['_davirizeViewerStep'](-1));
+      press('viewer-forward', () => Module['_davirizeViewerStep'](1));
+      press('viewer-shot', () => Module['_davirizeViewerScreenshot']());
+      scrub.max = lastTick;
+      scrub.addEventListener('input', () => Module['_davirizeViewerSeekToTick'](Number(scrub.value)));
+      // While a finger or the pointer holds the thumb, the viewer's tick does not pull it back.
+      scrub.addEventListener('pointerdown', () => { page.scrubbing = true; });
+      const release = () => { page.scrubbing = false; };
+      scrub.addEventListener('pointerup', release);
+      scrub.addEventListener('pointercancel', release);
+      scrub.addEventListener('change', release);
+      const track = document.getElementById('viewer-track');
+      // No destructuring in the loop's head: this emscripten's minifier drops it.
+      for (const part of page.partStartPositions) {
+        const name = part[0], position = part[1];
+        const mark = document.createElement('span');
+        mark.className = 'viewer-mark';
+        const seconds = position / page.musicBytesPerSecond;
+        // In whole hundredths, as the viewer tells the time.
+        mark.title = name + ' from ' + (Math.floor(seconds * 100) / 100).toFixed(2) + ' s';
+        mark.style.setProperty('--at', Math.min(1, seconds * ticksPerSecond / lastTick));
+        track.appendChild(mark);
+      }
+      // Fullscreen: the bar shows over the picture while the pointer moves or a control has
+      // the focus, and goes after a short idle.
+      const wake = () => {
+        bar.classList.remove('idle');
+        clearTimeout(page.barIdleTimer);
+        page.barIdleTimer = setTimeout(() => {
+          if (!bar.matches(':hover') && !bar.contains(document.activeElement)) {
+            bar.classList.add('idle');
+          }
+        }, page.barIdleMilliseconds);
+      };
+      const screen = document.getElementById('screen');
+      screen.addEventListener('pointermove', wake);
+      screen.addEventListener('pointerdown', wake);
+      bar.addEventListener('focusin', wake);
+      const followFullscreen = () => bar.classList.toggle('idle', document.fullscreenElement !== null);
+      document.addEventListener('fullscreenchange', followFullscreen);
+      followFullscreen();
     },
 
     // A click anywhere starts the sound of a page that was answered in advance.
@@ -129,7 +236,7 @@ mergeInto(LibraryManager.library, {
   },
 
   page_read_options__deps: ['$davirizePage'],
-  page_read_options: function(startAnswerPtr, atSecondsPtr, atTextPtr, atTextSize,
+  page_read_options: function(startAnswerPtr, viewerPtr, atSecondsPtr, atTextPtr, atTextSize,
                               ticksPerSecond, lastHeldTick) {
     const options = new URLSearchParams(location.search);
     // One line on the page; "Again" then opens the page without the options it names.
@@ -154,6 +261,8 @@ mergeInto(LibraryManager.library, {
     if (options.has('window')) answer = IDNO;
     if (options.has('fullscreen')) answer = IDYES;
     {{{ makeSetValue('startAnswerPtr', 0, 'answer', 'i32') }}};
+    const viewer = options.has('viewer') ? 1 : 0;
+    {{{ makeSetValue('viewerPtr', 0, 'viewer', 'i8') }}};
     let at = -1;
     if (options.has('at')) {
       const text = options.get('at');
@@ -404,5 +513,94 @@ mergeInto(LibraryManager.library, {
     if (page.againUrl) ended.querySelector('a').href = page.againUrl;
     ended.hidden = false;
     Module['davirizeExitCode'] = exitCode;
+  },
+
+  page_viewer_show_bar__deps: ['$davirizePage'],
+  page_viewer_show_bar: function(lastTick, ticksPerSecond) {
+    const page = davirizePage;
+    page.viewerOn = true;
+    // Without music the viewer's clock is the silent one from the start.
+    if (!page.music) page.silentSince = performance.now();
+    page.wireViewerBar(lastTick, ticksPerSecond);
+    document.getElementById('screen').classList.add('with-bar');
+    document.getElementById('viewer-bar').hidden = false;
+    if (window.fitWindow) fitWindow();
+  },
+
+  page_viewer_status__deps: ['$davirizePage'],
+  page_viewer_status: function(tick, paused, text) {
+    const status = UTF8ToString(text);
+    document.getElementById('viewer-time').textContent = status;
+    const play = document.getElementById('viewer-play');
+    play.textContent = paused ? '\u25B6' : '\u275A\u275A';
+    play.setAttribute('aria-label', paused ? 'Play' : 'Pause');
+    const scrub = document.getElementById('viewer-scrub');
+    if (!davirizePage.scrubbing) scrub.value = tick;
+    scrub.setAttribute('aria-valuetext', status);
+  },
+
+  page_music_move_to__deps: ['$davirizePage'],
+  page_music_move_to: function(seconds) {
+    const page = davirizePage;
+    page.musicMovedTo = seconds;
+    if (page.musicPaused) {
+      page.musicHeld = seconds;
+      return;
+    }
+    page.playMusicFrom(seconds);
+  },
+
+  page_music_pause__deps: ['$davirizePage'],
+  page_music_pause: function(paused) {
+    const page = davirizePage;
+    if (!!paused === page.musicPaused) return;
+    if (paused) {
+      page.musicHeld = page.viewerSecondsHeard();
+      page.musicPaused = true;
+      if (page.musicSource) {
+        try { page.musicSource.stop(); } catch (e) {}
+      }
+      return;
+    }
+    page.musicPaused = false;
+    page.playMusicFrom(page.musicHeld);
+  },
+
+  page_viewer_seconds_heard__deps: ['$davirizePage'],
+  page_viewer_seconds_heard: function() {
+    return davirizePage.viewerSecondsHeard();
+  },
+
+  // Copied out of the program's memory at once; encoding and the download follow on their own.
+  page_save_png: function(rgba, width, height, name) {
+    const fileName = UTF8ToString(name);
+    const canvas = document.createElement('canvas');
+    canvas.width = width;
+    canvas.height = height;
+    const context = canvas.getContext('2d');
+    const image = context.createImageData(width, height);
+    const rowBytes = width * 4;
+    for (let y = 0; y < height; y++) {
+      const from = rgba + (height - 1 - y) * rowBytes;
+      image.data.set(HEAPU8.subarray(from, from + rowBytes), y * rowBytes);
+    }
+    // The picture is shown opaque.
+    for (let k = 3; k < image.data.length; k += 4) image.data[k] = 255;
+    context.putImageData(image, 0, 0);
+    canvas.toBlob((blob) => {
+      if (!blob) {
+        if (window.showProblem) showProblem(fileName + ': the browser could not make the picture');
+        return;
+      }
+      const url = URL.createObjectURL(blob);
+      const link = document.createElement('a');
+      link.href = url;
+      link.download = fileName;
+      document.body.appendChild(link);
+      link.click();
+      link.remove();
+      // The browser has read the picture long before this.
+      setTimeout(() => URL.revokeObjectURL(url), 60000);
+    }, 'image/png');
   },
 });

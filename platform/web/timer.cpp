@@ -1,9 +1,9 @@
-// Implements timeSetEvent of platform/win32.h in the browser, and show time for ?at=. A page has
-// no second thread without special headers, so the periodic callback runs on the page's main
-// thread, from a page timer with absolute deadlines, between frames; calls never overlap, since
-// the page runs one thing at a time. Under show time the frames drive the ticks instead: each
-// frame advances one 20 ms tick, as in a recording, and the ticks due are those of
-// platform/win32_standin/due_ticks.h.
+// Implements timeSetEvent of platform/win32.h in the browser, and show time for ?at= and the
+// viewer. A page has no second thread without special headers, so the periodic callback runs on
+// the page's main thread, from a page timer with absolute deadlines, between frames; calls never
+// overlap, since the page runs one thing at a time. Under show time the ticks due are those of
+// platform/win32_standin/due_ticks.h, and they run only when show time moves: for ?at= each frame
+// advances one 20 ms tick, as in a recording; for the viewer the viewer moves it.
 #include <emscripten/emscripten.h>
 
 #include <string>
@@ -35,13 +35,6 @@ int64_t showTime = 0;
 int64_t holdAt = 0;
 std::string holdText;
 bool announced = false;
-
-void runDueTimers() {
-    dueTicks.runUntil(showTime, [](size_t index, int64_t due) {
-        const PageTimer timer = timers[index];
-        timer.callback(timer.id, 0, timer.user, 0, 0);
-    });
-}
 
 }  // namespace
 
@@ -79,6 +72,28 @@ void runOnShowTime(int64_t holdTick, const char* atText) {
     holdText = atText;
 }
 
+void runOnViewerShowTime() {
+    showTimeOn = true;
+}
+
+// Each tick sees show time at its own due moment, as the music position it samples follows it.
+void advancePageShowTimeTo(int64_t nanoseconds) {
+    if (nanoseconds <= showTime) {
+        return;
+    }
+    dueTicks.runUntil(nanoseconds, [](size_t index, int64_t due) {
+        showTime = due;
+        const PageTimer timer = timers[index];
+        timer.callback(timer.id, 0, timer.user, 0, 0);
+    });
+    showTime = nanoseconds;
+}
+
+void rewindPageShowTime() {
+    showTime = 0;
+    dueTicks.rewind(0);
+}
+
 bool onShowTime() {
     return showTimeOn;
 }
@@ -91,8 +106,7 @@ bool advanceShowTimeOneFrame() {
     if (showTime >= holdAt) {
         return false;
     }
-    showTime += frameNanoseconds;
-    runDueTimers();
+    advancePageShowTimeTo(showTime + frameNanoseconds);
     return true;
 }
 

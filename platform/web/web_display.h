@@ -1,6 +1,6 @@
 // What the web platform's files share: the one window (the page's canvas), and show time as the
-// page runs it for ?at=. The window's procedure and its messages are the stand-in core's
-// (platform/win32_standin/message_queue.h).
+// page runs it for ?at= and for the viewer. The window's procedure and its messages are the
+// stand-in core's (platform/win32_standin/message_queue.h).
 #pragma once
 
 #include <cstdint>
@@ -21,3 +21,13 @@ bool advanceShowTimeOneFrame();
 // True once show time has reached the held moment.
 bool showTimeHolds();
 void holdAnnounced();
+
+// Show time for the viewer: it moves only when the viewer moves it, to a moment (running every
+// tick due on the way, each at its own moment) or back to 0 (every timer due again as when set).
+void runOnViewerShowTime();
+void advancePageShowTimeTo(int64_t nanoseconds);
+void rewindPageShowTime();
+
+// The music is heard under show time too (music.cpp): the viewer moves and pauses the sound while
+// the ticks sample the music at show time.
+void hearMusicOnShowTime();

@@ -7,7 +7,6 @@
 //
 // ENGINE is chromium (headless, the default) or firefox (Firefox ESR over WebDriver BiDi, a visible
 // window on the X display in DISPLAY).
-import {spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import {launchChromium, openPage, sleep} from './chromium.mjs';
@@ -420,31 +419,36 @@ async function silentClock(browser, problems) {
   await page.close();
 }
 
+// The native recording's frames (tests/web/check native-frames). Its file of tick n is frame
+// n - 1, since it starts with the first tick.
+function nativeFrames() {
+  const framesDir = process.env.DAVIRIZE_NATIVE_FRAMES;
+  if (!framesDir || !fs.existsSync(path.join(framesDir, 'frame_000000.png'))) {
+    throw new Error('no native recording in ' + framesDir + ': the native-frames step did not run');
+  }
+  return (tick) => fs.readFileSync(path.join(framesDir, `frame_${String(tick - 1).padStart(6, '0')}.png`));
+}
+
+// A picture of the page shows the native recording's frame of `tick`: it is nearer that frame
+// than the frames a tick before and after, and near it.
+async function checkNativeTick(comparePage, nativeFrame, shot, tick, what) {
+  const distances = [];
+  for (const k of [tick - 1, tick, tick + 1]) {
+    const result = await compareImages(comparePage, 'data:image/png;base64,' + shot.toString('base64'),
+                                       'data:image/png;base64,' + nativeFrame(k).toString('base64'));
+    distances.push(result.sizeMismatch ? 1 : result.rootMeanSquare);
+  }
+  const detail = distances.map((d, i) => `tick ${tick - 1 + i}: ${(d * 100).toFixed(2)} %`).join(', ');
+  console.log(`  ${what}: RMSE against the native frames of ${detail}`);
+  check(distances[1] < distances[0] && distances[1] < distances[2] && distances[1] < 0.05,
+        `${what} shows the native recording's frame of tick ${tick}`, detail);
+}
+
 // ?at=T shows the moment of the native recording's frame of tick round(50 T): the state after
-// that tick (the recording's file of tick n is frame n - 1, since it starts with the first
-// tick). The page's frame must be nearer that frame than the frames a tick before and after.
+// that tick.
 async function nativeMoment(browser, problems) {
-  const program = process.env.DAVIRIZE_NATIVE_PROGRAM;
-  if (!program) {
-    fail('DAVIRIZE_NATIVE_PROGRAM is not set: nothing to compare the page with');
-    return;
-  }
-  const framesDir = path.join(profileDir, 'native-frames');
-  const recorded = spawnSync(program, ['--frames', framesDir], {
-    cwd: path.dirname(program), encoding: 'utf8',
-    env: {...process.env, DISPLAY: '', WAYLAND_DISPLAY: ''}});
-  if (recorded.status !== 0) {
-    fail('the native recording failed: ' + (recorded.stderr || '').trim());
-    return;
-  }
+  const nativeFrame = nativeFrames();
   const comparePage = await browser.newPage();
-  const rootMeanSquare = async (actual, expected) => {
-    const result = await compareImages(comparePage, 'data:image/png;base64,' + actual.toString('base64'),
-                                       'data:image/png;base64,' + expected.toString('base64'));
-    return result.sizeMismatch ? 1 : result.rootMeanSquare;
-  };
-  const nativeFrame = (tick) =>
-    fs.readFileSync(path.join(framesDir, `frame_${String(tick - 1).padStart(6, '0')}.png`));
   for (const at of ['5.3', '12.34', '24.1']) {
     const page = await openPage(browser, problems);
     await page.goto(baseUrl + '?window&at=' + at);
@@ -453,16 +457,195 @@ async function nativeMoment(browser, problems) {
     await waitForFrames(page, 2);
     const shot = await (await page.$('#canvas')).screenshot({type: 'png'});
     await page.close();
-    const tick = Math.round(50 * Number(at));
-    const distances = [];
-    for (const k of [tick - 1, tick, tick + 1]) distances.push(await rootMeanSquare(shot, nativeFrame(k)));
-    const detail = distances.map((d, i) => `tick ${tick - 1 + i}: ${(d * 100).toFixed(2)} %`).join(', ');
-    console.log(`  ?at=${at}: RMSE against the native frames of ${detail}`);
-    check(distances[1] < distances[0] && distances[1] < distances[2] && distances[1] < 0.05,
-          `?at=${at} shows the native recording's frame of tick ${tick}`, detail);
+    await checkNativeTick(comparePage, nativeFrame, shot, Math.round(50 * Number(at)), `?at=${at}`);
   }
   await comparePage.close();
   await problemsCheck(problems, 'the held moments against the native frames');
+}
+
+// A finished download called `name` in `folder` (a browser writes it under another name, .crdownload
+// or .part, until it is whole); its bytes, or null when none came.
+async function downloaded(folder, name) {
+  const file = path.join(folder, name);
+  for (const start = Date.now(); Date.now() - start < 20000; await sleep(100)) {
+    const partial = fs.readdirSync(folder).some((entry) => /\.(crdownload|part)$/.test(entry));
+    if (!partial && fs.existsSync(file) && fs.statSync(file).size > 0) return fs.readFileSync(file);
+  }
+  return null;
+}
+
+// Keys whose default the page left to the browser (a scroll), from the listener set here on, which
+// runs after the page's own.
+async function watchKeysLetThrough(page) {
+  await page.evaluate(() => {
+    window.keysLetThrough = [];
+    addEventListener('keydown', (event) => {
+      if (!event.defaultPrevented) window.keysLetThrough.push(event.key);
+    });
+  });
+}
+
+async function withShift(page, key) {
+  await page.keyboard.down('Shift');
+  await page.keyboard.press(key);
+  await page.keyboard.up('Shift');
+}
+
+// ?viewer: the bar under the picture, the scrubber's seek to 7.0 s and the paused frame there
+// against the native recording (tick 350), the screenshot download holding that frame, the keys
+// and buttons, and play again; ?viewer&at= paused at its moment; then a page without ?viewer,
+// which has no bar and leaves the keys alone.
+async function viewer(browser, problems) {
+  const nativeFrame = nativeFrames();
+  const downloads = path.join(profileDir, 'downloads');  // firefox.mjs sends downloads there
+  fs.mkdirSync(downloads, {recursive: true});
+  if (engine === 'chromium') {
+    await browser.defaultBrowserContext().setDownloadBehavior({policy: 'allow', downloadPath: downloads});
+  }
+  const comparePage = await browser.newPage();
+  const page = await openPage(browser, problems);
+  await page.goto(baseUrl + '?viewer&window');
+  await page.waitForSelector('#viewer-bar:not([hidden])', {timeout: 120000});
+  const status = () => page.$eval('#viewer-time', (time) => time.textContent);
+  const statusBecomes = (pattern) => page.waitForFunction(
+      (source) => new RegExp(source).test(document.getElementById('viewer-time').textContent),
+      {timeout: 20000}, pattern.source).then(() => true, () => false);
+
+  const bar = await page.evaluate(() => {
+    const box = (element) => element.getBoundingClientRect();
+    const canvas = box(document.getElementById('canvas'));
+    const barBox = box(document.getElementById('viewer-bar'));
+    return {
+      controls: Array.from(document.querySelectorAll('#viewer-bar button, #viewer-scrub'),
+                           (c) => [c.getAttribute('aria-label'), box(c).width, box(c).height]),
+      marks: Array.from(document.querySelectorAll('.viewer-mark'), (mark) => mark.title),
+      last: document.getElementById('viewer-scrub').max,
+      canvas: [canvas.width, canvas.height],
+      underCanvas: barBox.top >= canvas.bottom - 0.5 && barBox.bottom <= innerHeight + 0.5,
+    };
+  });
+  check(bar.controls.length === 5 && bar.controls.every(([label, w, h]) => label && w >= 44 && h >= 44),
+        'the bar\'s five controls are labelled and at least 44 x 44', JSON.stringify(bar.controls));
+  check(bar.marks.join() === 'part two from 11.70 s,part three from 23.42 s' && bar.last === '1318' &&
+            bar.underCanvas && bar.canvas.join() === '640,480',
+        'the bar lies under the whole 640 x 480 picture, its scrubber over ticks 0 to 1318 with the parts marked',
+        JSON.stringify(bar));
+
+  await watchKeysLetThrough(page);
+  await page.keyboard.press(' ');
+  check(await statusBecomes(/ s, paused$/), 'Space pauses', await status());
+
+  // A click on the scrubber lands within a tick or two of 7.0 s; its own arrows, while it has the
+  // focus, step it to tick 350 (the show's arrows would seek a second).
+  const scrub = await page.$('#viewer-scrub');
+  const track = await scrub.boundingBox();
+  const thumbHalf = 8;
+  await page.mouse.click(track.x + thumbHalf + (track.width - 2 * thumbHalf) * 350 / 1318,
+                         track.y + track.height / 2);
+  for (let tries = 0; tries < 10; tries++) {
+    const value = Number(await page.$eval('#viewer-scrub', (input) => input.value));
+    if (value === 350) break;
+    await page.keyboard.press(value < 350 ? 'ArrowRight' : 'ArrowLeft');
+  }
+  check(await statusBecomes(/^7\.00 s, paused$/), 'the scrubber seeks to 7.00 s, paused', await status());
+  await waitForFrames(page, 2);
+  const shot = await (await page.$('#canvas')).screenshot({type: 'png'});
+  await checkNativeTick(comparePage, nativeFrame, shot, 350, 'the paused frame after a seek to 7.00 s');
+
+  // The button, clicked, gives the keys back to the show.
+  await page.click('#viewer-shot');
+  const picture = await downloaded(downloads, 'davirize-7.00s.png');
+  check(picture !== null, 'the screenshot button downloads davirize-7.00s.png');
+  if (picture) await checkNativeTick(comparePage, nativeFrame, picture, 350, 'the screenshot davirize-7.00s.png');
+
+  await page.evaluate(() => { window.keysLetThrough = []; });
+  const steps = [
+    ['Shift+Right steps a tick', () => withShift(page, 'ArrowRight'), '7.02 s, paused'],
+    ['S asks for a screenshot of that tick', () => page.keyboard.press('s'), '7.02 s, paused'],
+    ['the back button steps back a tick', () => page.click('#viewer-back'), '7.00 s, paused'],
+    ['the forward button steps a tick', () => page.click('#viewer-forward'), '7.02 s, paused'],
+    ['Right seeks a second', () => page.keyboard.press('ArrowRight'), '8.02 s, paused'],
+    ['Shift+Left steps back a tick', () => withShift(page, 'ArrowLeft'), '8.00 s, paused'],
+    ['Left seeks back a second', () => page.keyboard.press('ArrowLeft'), '7.00 s, paused'],
+    ['Home goes to the start', () => page.keyboard.press('Home'), '0.00 s, paused'],
+  ];
+  for (const [what, act, expected] of steps) {
+    await act();
+    const reached = await statusBecomes(new RegExp('^' + expected.replace(/\./g, '\\.') + '$'));
+    check(reached, what + ': ' + expected, await status());
+  }
+  const stepped = await downloaded(downloads, 'davirize-7.02s.png');
+  check(stepped !== null, 'S downloads davirize-7.02s.png');
+  if (stepped) await checkNativeTick(comparePage, nativeFrame, stepped, 351, 'the screenshot davirize-7.02s.png');
+  await page.keyboard.press(' ');
+  check(await statusBecomes(/^(0\.[1-9]\d|[1-9]\d*\.\d\d) s$/), 'Space plays on from there', await status());
+  const scrollKeys = [' ', 'ArrowLeft', 'ArrowRight', 'Home'];
+  const letThrough = (await page.evaluate(() => window.keysLetThrough)).filter((key) => scrollKeys.includes(key));
+  check(letThrough.length === 0, 'the page does not scroll on the viewer\'s keys', letThrough.join());
+  await page.close();
+  await problemsCheck(problems, '?viewer');
+
+  // ?viewer&at= starts paused at that moment.
+  const late = await openPage(browser, problems);
+  await late.goto(baseUrl + '?viewer&window&at=24.1');
+  const heldLate = await late.waitForFunction(
+      () => document.getElementById('viewer-time').textContent === '24.10 s, paused',
+      {timeout: 120000}).then(() => true, () => false);
+  check(heldLate, '?viewer&at=24.1 starts paused at 24.10 s',
+        await late.$eval('#viewer-time', (time) => time.textContent));
+  await waitForFrames(late, 2);
+  const lateShot = await (await late.$('#canvas')).screenshot({type: 'png'});
+  await checkNativeTick(comparePage, nativeFrame, lateShot, 1205, '?viewer&at=24.1');
+  await late.close();
+  await problemsCheck(problems, '?viewer&at=24.1');
+
+  // Fullscreen: the bar lies over the picture, which keeps its whole size, and shows only while
+  // the pointer moves.
+  const full = await openPage(browser, problems);
+  await full.goto(baseUrl + '?viewer');
+  await full.waitForSelector('#question:not([hidden])', {timeout: 60000});
+  await full.click('#question-buttons button[data-answer="yes"]');
+  await full.waitForSelector('#viewer-bar:not([hidden])', {timeout: 60000});
+  const barState = () => full.evaluate(() => {
+    const canvas = document.getElementById('canvas').getBoundingClientRect();
+    const bar = document.getElementById('viewer-bar');
+    return {fullscreen: document.fullscreenElement !== null, idle: bar.classList.contains('idle'),
+            fills: Math.abs(canvas.width - innerWidth) <= 4 || Math.abs(canvas.height - innerHeight) <= 4};
+  });
+  const entered = await barState();
+  await full.mouse.move(200, 200);
+  await full.mouse.move(220, 210);
+  const moved = await barState();
+  const rested = await full.waitForFunction(
+      () => document.getElementById('viewer-bar').classList.contains('idle'), {timeout: 10000})
+      .then(() => true, () => false);
+  check(entered.fullscreen && entered.fills && entered.idle && !moved.idle && rested,
+        'in fullscreen the bar lies over the whole picture, hidden until the pointer moves and again after a rest',
+        JSON.stringify({entered, moved, rested}));
+  await full.close();
+  await problemsCheck(problems, '?viewer in fullscreen');
+
+  // Without ?viewer the keys are the show's, which looks at Escape alone.
+  const plain = await openPage(browser, problems);
+  await plain.goto(baseUrl + '?window&at=5');
+  await plain.waitForFunction(() => document.title === 'davirize at 5', {timeout: 120000});
+  await watchKeysLetThrough(plain);
+  const keys = [' ', 'ArrowRight', 'ArrowLeft', 'Home', 's'];
+  for (const key of keys) await plain.keyboard.press(key);
+  await waitForFrames(plain, 2);
+  const after = await plain.evaluate(() => ({
+    bar: !document.getElementById('viewer-bar').hidden, seconds: Module._davirizeMusicSeconds(),
+    title: document.title, letThrough: window.keysLetThrough.length}));
+  check(!after.bar && after.seconds === 5 && after.title === 'davirize at 5' &&
+            after.letThrough === keys.length,
+        'without ?viewer the page has no bar, and Space, the arrows, Home and S change nothing',
+        JSON.stringify(after));
+  await plain.close();
+  await problemsCheck(problems, 'a page without ?viewer');
+  const files = fs.readdirSync(downloads).sort().join();
+  check(files === 'davirize-7.00s.png,davirize-7.02s.png', 'two screenshots were downloaded, no more',
+        files);
+  await comparePage.close();
 }
 
 const checks = {
@@ -477,6 +660,7 @@ const checks = {
   'page-manners': pageManners,
   'silent-clock': silentClock,
   'native-moment': nativeMoment,
+  'viewer': viewer,
 };
 if (!profileDir || !(checkName in checks) || !(engine in launchers)) {
   console.error('usage: browser_test.mjs ' + Object.keys(checks).join('|') +

@@ -2,6 +2,7 @@
 // gets no WebGL on these machines, so it runs as a visible window on the X display it is given
 // (an Xvfb the check starts, where llvmpipe draws), with a fresh profile that reaches for nothing
 // on the network. With no sound server its audio output never starts: the page's silent clock.
+import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 
 export const firefoxPath = process.env.DAVIRIZE_FIREFOX || '/usr/bin/firefox-esr';
@@ -28,6 +29,12 @@ export async function launchFirefox(profileDir) {
       'browser.safebrowsing.phishing.enabled': false,
       'network.captive-portal-service.enabled': false,
       'network.connectivity-service.enabled': false,
+      // Downloads go without a question into the profile's own folder, where the checks look.
+      'browser.download.folderList': 2,
+      'browser.download.dir': path.join(profileDir, 'downloads'),
+      'browser.download.useDownloadDir': true,
+      'browser.download.always_ask_before_handling_new_types': false,
+      'browser.download.alwaysOpenPanel': false,
       // Frames and timers keep their pace in a window nobody looks at.
       'dom.min_background_timeout_value': 4,
       'widget.windows.window_occlusion_tracking.enabled': false,
