@@ -1,9 +1,10 @@
 // The Win32, WGL and multimedia-timer subset that the show calls: the platform contract.
 //
-// On Windows this is <windows.h> itself. Elsewhere the types and constants below carry the
-// published values, and the functions are ours: platform/sdl/ (desktop window), platform/headless/
-// (EGL, no display), platform/scripted/ (tests) and platform/timer/ implement them. Each line says
-// what the show relies on; nothing beyond that is promised.
+// On Windows this is <windows.h> itself, three of its calls routed through the platform first.
+// Elsewhere the types and constants below carry the published values, and the functions are ours:
+// platform/sdl/ (desktop window), platform/headless/ (EGL, no display), platform/scripted/ (tests)
+// and platform/timer/ implement them. Each line says what the show relies on; nothing beyond that
+// is promised.
 #pragma once
 
 #ifdef _WIN32
@@ -11,6 +12,17 @@
 #include <mmsystem.h>
 #include <GL/gl.h>
 #include <GL/glu.h>
+
+// Three calls go through the platform first, for the viewer (--viewer): it runs the timer on show
+// time, takes its keys before the window sees them and works between frames. Without it each one
+// is the system's own call at once (platform/win32/viewer_calls.cpp).
+#define timeSetEvent davirizeTimeSetEvent
+#define DispatchMessageA davirizeDispatchMessageA
+#define SwapBuffers davirizeSwapBuffers
+MMRESULT WINAPI davirizeTimeSetEvent(UINT delay, UINT resolution, LPTIMECALLBACK call,
+                                     DWORD_PTR user, UINT flags);
+LRESULT WINAPI davirizeDispatchMessageA(const MSG* message);
+BOOL WINAPI davirizeSwapBuffers(HDC deviceContext);
 #else
 #include <GL/gl.h>
 #include <GL/glu.h>

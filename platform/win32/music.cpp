@@ -2,16 +2,24 @@
 // system's MP3 codec, so that its byte positions match those of the Linux back-end
 // (decode_music), and played through waveOut (wave_output). Position and level are taken from
 // what is being heard; the level is the Linux back-end's own arithmetic
-// (platform/music/music_level.cpp), so the scenes move alike on both systems.
+// (platform/music/music_level.cpp), so the scenes move alike on both systems. Under the viewer
+// (show time) the show samples position and level at show time, as a recording does, while the
+// device plays where the viewer moves it (music_control.h).
 #include "platform/bass.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "platform/music/music_frames.h"
 #include "platform/music/music_level.h"
+#include "platform/show_time.h"
 #include "platform/win32/decode_music.h"
+#include "platform/win32/music_control.h"
+#include "platform/win32/sound_clock.h"
+#include "platform/win32/viewer_mode.h"
 #include "platform/win32/wave_output.h"
 
 namespace {
@@ -29,8 +37,34 @@ std::atomic<const DecodedMusic*> music{nullptr};
 // The tick alone reads the position (its calls never overlap): the last one it was given.
 uint64_t lastPosition = 0;
 
-// The position never runs backwards, whatever the device reports.
-uint64_t heardPosition() {
+// Under show time: show time at BASS_StreamPlay, and whether it has come. Written by the main
+// thread before the first tick runs.
+std::atomic<bool> playedUnderShowTime{false};
+std::atomic<int64_t> playStartShowNanoseconds{0};
+// The viewer's clock of the music played, in nanoseconds from the music's start; main thread only.
+SoundClock viewerClock;
+
+int64_t steadyNanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Whole frames of show time since playback started, at most the whole music.
+uint64_t showTimePosition(uint64_t frames) {
+    if (!playedUnderShowTime.load()) {
+        return 0;
+    }
+    const uint64_t played = musicFramesIn(showTimeNanoseconds() - playStartShowNanoseconds.load());
+    return (played < frames ? played : frames) * musicBytesPerFrame;
+}
+
+// Under show time, the moment's position, as a recording samples it; else what the device plays,
+// never running backwards whatever it reports.
+uint64_t heardPosition(const DecodedMusic& decoded) {
+    if (showTimeEnabled()) {
+        return showTimePosition(decoded.frames);
+    }
     const uint64_t position = waveOutputPosition();
     if (position > lastPosition) {
         lastPosition = position;
@@ -112,15 +146,21 @@ BOOL BASS_StreamPlay(HSTREAM stream, BOOL flush, DWORD flags) {
     if (decoded == nullptr) {
         return FALSE;
     }
+    if (viewerMode()) {
+        playStartShowNanoseconds.store(showTimeNanoseconds());
+        playedUnderShowTime.store(true);
+        viewerClock.pause(false, steadyNanoseconds());
+    }
     playWaveOutput(decoded->samples, decoded->frames * 4);
     return TRUE;
 }
 
 QWORD BASS_ChannelGetPosition(DWORD channel) {
-    if (musicFor(channel) == nullptr) {
+    const DecodedMusic* decoded = musicFor(channel);
+    if (decoded == nullptr) {
         return BASS_POSITION_ERROR;
     }
-    return heardPosition();
+    return heardPosition(*decoded);
 }
 
 DWORD BASS_ChannelGetLevel(DWORD channel) {
@@ -128,5 +168,20 @@ DWORD BASS_ChannelGetLevel(DWORD channel) {
     if (decoded == nullptr) {
         return BASS_ERROR_VALUE;
     }
-    return peakLevelWord(decoded->samples, decoded->frames, heardPosition());
+    return peakLevelWord(decoded->samples, decoded->frames, heardPosition(*decoded));
+}
+
+void moveMusicTo(int64_t nanoseconds) {
+    const int64_t intoMusic = nanoseconds - playStartShowNanoseconds.load();
+    viewerClock.moveTo(intoMusic, steadyNanoseconds());
+    moveWaveOutputTo(musicFramesIn(intoMusic) * musicBytesPerFrame);
+}
+
+void pauseMusic(bool paused) {
+    viewerClock.pause(paused, steadyNanoseconds());
+    pauseWaveOutput(paused);
+}
+
+int64_t musicTimeHeard() {
+    return playStartShowNanoseconds.load() + viewerClock.at(steadyNanoseconds());
 }

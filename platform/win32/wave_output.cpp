@@ -19,8 +19,12 @@ std::atomic<bool> playing{false};
 std::atomic<uint64_t> playedBytes{0};
 std::atomic<int64_t> clockStartTicks{0};  // steady_clock ticks when the silent clock started
 
-// The one header of the whole sound, handed to the device until the process ends.
+// The one header of the whole sound, handed to the device until the process ends (or, for a
+// viewer, of the sound from where it last moved to).
 WAVEHDR soundHeader;
+// The viewer's alone, on the thread that plays.
+const int16_t* playedSamples = nullptr;
+bool devicePaused = false;
 
 uint64_t silentClockPosition() {
     const int64_t now = std::chrono::steady_clock::now().time_since_epoch().count();
@@ -76,6 +80,7 @@ void playWaveOutput(const int16_t* samples, uint64_t bytes) {
         return;
     }
     playedBytes.store(bytes);
+    playedSamples = samples;
     HWAVEOUT out = device.load();
     bool onDevice = false;
     if (out != nullptr && bytes > 0 && bytes <= 0xFFFFFFFFu) {
@@ -101,4 +106,42 @@ uint64_t waveOutputPosition() {
     const uint64_t position = out != nullptr ? devicePosition(out) : silentClockPosition();
     const uint64_t length = playedBytes.load();
     return position < length ? position : length;
+}
+
+void moveWaveOutputTo(uint64_t offset) {
+    HWAVEOUT out = device.load();
+    if (out == nullptr || !playing.load()) {
+        return;
+    }
+    const uint64_t length = playedBytes.load();
+    offset = offset < length ? offset - offset % musicBytesPerFrame : length;
+    // The reset hands the queued header back, marked done, and the position starts again at 0.
+    waveOutReset(out);
+    waveOutUnprepareHeader(out, &soundHeader, sizeof soundHeader);
+    if (offset == length) {
+        return;
+    }
+    if (devicePaused) {
+        waveOutPause(out);
+    }
+    std::memset(&soundHeader, 0, sizeof soundHeader);
+    soundHeader.lpData =
+        reinterpret_cast<LPSTR>(const_cast<int16_t*>(playedSamples)) + static_cast<size_t>(offset);
+    soundHeader.dwBufferLength = DWORD(length - offset);
+    if (waveOutPrepareHeader(out, &soundHeader, sizeof soundHeader) == MMSYSERR_NOERROR) {
+        waveOutWrite(out, &soundHeader, sizeof soundHeader);
+    }
+}
+
+void pauseWaveOutput(bool paused) {
+    devicePaused = paused;
+    HWAVEOUT out = device.load();
+    if (out == nullptr) {
+        return;
+    }
+    if (paused) {
+        waveOutPause(out);
+    } else {
+        waveOutRestart(out);
+    }
 }

@@ -15,3 +15,9 @@ void playWaveOutput(const int16_t* samples, uint64_t bytes);
 // Bytes of the played sound that are being heard now: 0 before playWaveOutput, at most the
 // length played. Safe to call from another thread than the one that plays.
 uint64_t waveOutputPosition();
+
+// For a viewer, on the thread that plays, once playing: the device plays the sound from byte
+// `offset` on (paused or playing as it was), or holds it. waveOutputPosition then counts from the
+// move; a viewer keeps its own clock (sound_clock.h), since the silent clock follows neither.
+void moveWaveOutputTo(uint64_t offset);
+void pauseWaveOutput(bool paused);
