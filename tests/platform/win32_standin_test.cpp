@@ -251,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {{0, 20, true}, {0, 30, true}},
                      {60},
                      {{{0, 20}, {1, 30}, {0, 40}, {0, 60}, {1, 60}}}}),
-    [](const testing::TestParamInfo<DueTicksCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<DueTicksCase>& param) { return param.param.name; });
 
 TEST(DueTicksReentryTest, TimerSetByATickTicksOnePeriodAfterThatTick) {
     DueTicks dueTicks;
