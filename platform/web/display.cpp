@@ -128,7 +128,9 @@ BOOL WINAPI SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR* desc
 }
 
 // WebGL 2 where the browser has it (textures of any size repeat), else WebGL 1. No alpha in the
-// canvas (the page shows the picture opaque), no multisampling, as the pixel format asks.
+// canvas (the page shows the picture opaque), no multisampling, as the pixel format asks. The page
+// makes this context ahead while the start-up question is read (prepareShowContext in page.js),
+// with these attributes: the two stay alike.
 HGLRC WINAPI wglCreateContext(HDC dc) {
     if (dc != canvasDeviceContext || !pixelFormatSet) {
         return nullptr;

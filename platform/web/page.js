@@ -209,6 +209,45 @@ mergeInto(LibraryManager.library, {
       followFullscreen();
     },
 
+    // The show's context on the canvas, made while the start-up question is read: making it
+    // takes the browser a good part of a second on a slow machine, and the show, asking for it
+    // after the answer, is given this one. The attributes are exactly those wglCreateContext
+    // (display.cpp) asks for, WebGL 2 first, so the context it gets is the one it would make.
+    prepareShowContext: function() {
+      const canvas = document.getElementById('canvas');
+      const attributes = {alpha: false, depth: true, stencil: false, antialias: false,
+                          premultipliedAlpha: false, preserveDrawingBuffer: false,
+                          powerPreference: 'default', failIfMajorPerformanceCaveat: false};
+      if (!canvas.getContext('webgl2', attributes)) canvas.getContext('webgl', attributes);
+    },
+
+    // Whether the browser gives the page a WebGL context at all: the show's own canvas answers
+    // once it has one, else a test canvas, whose context is let go at once.
+    hasWebGL: function() {
+      if (typeof GL !== 'undefined' && GL.currentContext) return true;
+      const probe = document.createElement('canvas');
+      const webgl = probe.getContext('webgl2') || probe.getContext('webgl');
+      if (!webgl) return false;
+      const lose = webgl.getExtension('WEBGL_lose_context');
+      if (lose) lose.loseContext();
+      return true;
+    },
+
+    // The inflation the page started when the archive arrived (index.html) of exactly these
+    // stored bytes, taken once, or null.
+    takeEarlyInflate: function(stored) {
+      const early = window.davirizeEarlyInflates;
+      const sameSize = early && early.get(stored.length);
+      if (!sameSize) return null;
+      for (let k = 0; k < sameSize.length; k++) {
+        const candidate = sameSize[k].stored;
+        let same = true;
+        for (let i = 0; i < candidate.length && same; i++) same = candidate[i] === stored[i];
+        if (same) return sameSize.splice(k, 1)[0].inflating;
+      }
+      return null;
+    },
+
     // A click anywhere starts the sound of a page that was answered in advance.
     offerSound: function() {
       const page = davirizePage;
@@ -312,16 +351,20 @@ mergeInto(LibraryManager.library, {
       // The page's own word under the show's box: on the white flashes with the start-up question
       // (the only one with two answers), and why the show failed where the browser gives no
       // WebGL, which the show's own "#4" cannot say.
+      // The WebGL check opens a context, which takes a second or more on a slow machine: only a
+      // box that may need the line pays for it, never the start-up question.
       const note = document.getElementById('question-note');
-      const probe = document.createElement('canvas');
-      const webgl = probe.getContext('webgl2') || probe.getContext('webgl');
       note.textContent = (type & 0xF) === MB_YESNO ? 'The show has full-screen white flashes.'
-                       : !webgl ? 'This browser gives the page no WebGL, which the show draws with.'
+                       : !page.hasWebGL() ? 'This browser gives the page no WebGL, which the show draws with.'
                        : '';
       note.hidden = note.textContent === '';
       page.overlayOpen = true;
       box.hidden = false;
       buttons.firstChild.focus();
+      if ((type & 0xF) === MB_YESNO) {
+        // Once the question is on the screen.
+        requestAnimationFrame(() => setTimeout(() => page.prepareShowContext(), 0));
+      }
     });
   },
 
@@ -452,12 +495,16 @@ mergeInto(LibraryManager.library, {
     });
   },
 
+  page_inflate__deps: ['$davirizePage'],
   page_inflate: function(input, size, output, capacity, producedPtr) {
     return Asyncify.handleSleep((wakeUp) => {
       const Z_OK = 0, Z_DATA_ERROR = -3, Z_BUF_ERROR = -5;
-      const stream = new Blob([HEAPU8.slice(input, input + size)]).stream()
-          .pipeThrough(new DecompressionStream('deflate'));
-      new Response(stream).arrayBuffer().then((inflated) => {
+      const stored = HEAPU8.subarray(input, input + size);
+      const early = davirizePage.takeEarlyInflate(stored);
+      const inflating = early ||
+          new Response(new Blob([stored.slice()]).stream()
+              .pipeThrough(new DecompressionStream('deflate'))).arrayBuffer();
+      inflating.then((inflated) => {
         const bytes = new Uint8Array(inflated);
         const fits = bytes.length <= capacity;
         const written = fits ? bytes.length : capacity;

@@ -292,10 +292,27 @@ async function fullscreenAndEscape(browser, problems) {
   await problemsCheck(problems, 'fullscreen and Escape');
 }
 
+// The archive (docs/archive-format.md) with the middle of its first entry's zlib stream
+// overwritten, the same length as before.
+function damagedFirstEntry(archive) {
+  const bytes = Buffer.from(archive);
+  const storedSize = bytes.readUInt32LE(29 + 128);
+  const dataAt = 29 + 136;
+  bytes.fill(0xA5, dataAt + 2, dataAt + Math.max(3, Math.floor(storedSize / 2)));
+  return bytes;
+}
+
 // What the page itself says and does for a visitor: the window whole and centred on small
 // viewports and phones, finger-sized answers, the word on the flashes, refused options, broken
 // data files and a page opened from a file, each named on the page.
 async function pageManners(browser, problems) {
+  // The WebGL version and attributes of the show's context, read from the page.
+  const contextOfShow = () => {
+    const canvas = document.getElementById('canvas');
+    const gl = canvas.getContext('webgl2') || canvas.getContext('webgl');
+    return gl && {version: gl.getParameter(gl.VERSION), attributes: gl.getContextAttributes()};
+  };
+  let windowContext = null;
   for (const [width, height] of [[390, 844], [844, 390], [500, 400]]) {
     const page = await openPage(browser, problems);
     await page.setViewport({width, height, hasTouch: true, isMobile: true});
@@ -314,6 +331,7 @@ async function pageManners(browser, problems) {
     check(whole && centred && fourByThree && box.pixels.join() === '640,480',
           `the window is whole, centred and 4:3 in whole pixels in a ${width} x ${height} viewport`,
           JSON.stringify(box));
+    windowContext = windowContext || await page.evaluate(contextOfShow);
     await page.close();
   }
   await problemsCheck(problems, 'the window on small viewports');
@@ -337,6 +355,14 @@ async function pageManners(browser, problems) {
     }
     const note = await page.$eval('#question-note', (n) => n.hidden ? '' : n.textContent);
     check(/flashes/.test(note), 'the question comes with a line on the white flashes', note);
+    // The page makes the show's context while the question is read: the show must be given one
+    // just like the context it makes itself when the answer came in advance.
+    await page.click('#question-buttons button[data-answer="no"]');
+    await waitForFrames(page, 1);
+    const prepared = await page.evaluate(contextOfShow);
+    check(JSON.stringify(prepared) === JSON.stringify(windowContext),
+          'the context made while the question is read is the one the show makes itself',
+          `${JSON.stringify(prepared)} against ${JSON.stringify(windowContext)}`);
     await page.close();
   }
   await problemsCheck(problems, 'the question on a phone');
@@ -365,6 +391,10 @@ async function pageManners(browser, problems) {
     ['muzak.mp3 empty', 'muzak.mp3', {status: 200, body: ''}, /muzak\.mp3: the file is empty/],
     ['davirize.avfs truncated', 'davirize.avfs',
      {status: 200, body: Buffer.from(archive.slice(0, 1000))}, /images could not be loaded/],
+    // Whole in length, one entry's stream damaged: the page inflates the entries while the
+    // question is asked, and the damage must still reach the show's own report.
+    ['davirize.avfs with a damaged entry', 'davirize.avfs',
+     {status: 200, body: damagedFirstEntry(archive)}, /could not be loaded: \S+\.png/],
   ];
   for (const [label, name, response, expected] of breakages) {
     const page = await openPage(browser, []);
@@ -379,6 +409,26 @@ async function pageManners(browser, problems) {
         {timeout: 60000}, expected.source).then(() => true, () => false);
     const text = await page.$eval('#problems', (p) => p.textContent);
     check(shown, `${label}: the page says so`, text || 'nothing shown');
+    await page.close();
+  }
+
+  // A browser without WebGL: the show's box on the failed context carries the page's line.
+  {
+    const page = await openPage(browser, []);
+    await page.evaluateOnNewDocument(() => {
+      const getContext = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function(type, ...rest) {
+        return /webgl/.test(type) ? null : getContext.call(this, type, ...rest);
+      };
+    });
+    await page.goto(baseUrl + '?window');
+    const said = await page.waitForFunction(
+        () => /no WebGL/.test(document.getElementById('question-note').textContent) &&
+              !document.getElementById('question').hidden,
+        {timeout: 60000}).then(() => true, () => false);
+    const note = await page.$eval('#question-note', (n) => n.textContent);
+    check(said && note === 'This browser gives the page no WebGL, which the show draws with.',
+          'without WebGL the show\'s box says the browser gives the page none', note);
     await page.close();
   }
 
