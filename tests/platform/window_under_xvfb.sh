@@ -32,10 +32,12 @@ trap cleanup EXIT
 cd "$(dirname "$program")" || fail "no folder for $program"
 [[ -f muzak.mp3 && -f davirize.avfs ]] || fail "build the davirize_data target first"
 
-# A free display number, chosen by the server itself.
+# A free display number, chosen by the server itself. -noreset: an X server resets itself when its
+# last client leaves and refuses whoever connects meanwhile; the probe below is its first client,
+# and the show's connection would otherwise race that reset.
 screen=1024x768x24
 [[ $mode == fullscreen ]] && screen=1280x720x24
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 server=$!
 for _ in $(seq 100); do
     [[ -s $work/display ]] && break
@@ -51,14 +53,31 @@ for _ in $(seq 100); do
 done
 xdpyinfo >/dev/null 2>&1 || fail "Xvfb on $DISPLAY takes no clients"
 
-"$program" "--$mode" >"$work/show.log" 2>&1 &
-show=$!
-
+# Twice on CI the show was refused its first connection to a server that had just answered the
+# probe ("cannot open the display ... x11 not available"), and never on a rerun. A refused
+# connection while the server still takes clients is the test's environment, not the program
+# (which says so and exits 1, as it should): start it once more, say so, and fail if it repeats.
+start_show() {
+    "$program" "--$mode" >"$work/show.log" 2>&1 &
+    show=$!
+}
+start_show
 window=""
+retried=""
 for _ in $(seq 150); do
     window=$(xdotool search --onlyvisible --name 'Davirize' 2>/dev/null | head -n1)
     [[ -n $window ]] && break
-    kill -0 "$show" 2>/dev/null || fail "the program ended before its window appeared"
+    if ! kill -0 "$show" 2>/dev/null; then
+        if [[ -z $retried ]] && grep -q 'cannot open the display' "$work/show.log" &&
+            xdpyinfo >/dev/null 2>&1; then
+            echo "note: the server refused the show's first connection; starting it again" >&2
+            sed 's/^/  show: /' "$work/show.log" >&2
+            retried=yes
+            start_show
+            continue
+        fi
+        fail "the program ended before its window appeared"
+    fi
     sleep 0.1
 done
 [[ -n $window ]] || fail "no window appeared"
