@@ -15,7 +15,7 @@
 #include "platform/music/music_stream.h"
 #include "platform/show_state.h"
 #include "platform/show_time.h"
-#include "platform/viewer/viewer.h"
+#include "program/viewer/viewer.h"
 #include "timeline/star_burst.h"
 #include "timeline/tick.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/linux/options.h"
+#include "program/linux/options.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::string> arguments = {"davirize"};

@@ -11,7 +11,7 @@
 void useHeadlessDisplay(int clientWidth, int clientHeight, int framesPerSecond);
 
 // Whether SwapBuffers moves show time on (it does unless told otherwise). A viewer moves show
-// time itself (platform/viewer/viewer.h): a paused frame must stay on its tick, and a seek must
+// time itself (program/viewer/viewer.h): a paused frame must stay on its tick, and a seek must
 // not be followed by one more frame's worth of ticks.
 void setSwapMovesShowTime(bool moves);
 

@@ -1,4 +1,4 @@
-// The music under a viewer's control (platform/viewer/viewer.h). Under show time the show samples
+// The music under a viewer's control (program/viewer/viewer.h). Under show time the show samples
 // the position from show time and, unless asked otherwise, nothing is heard; a viewer has the
 // music played aloud all the same, moves it to the moment it composed, pauses it, and takes its
 // clock from what has been heard.

@@ -2,7 +2,7 @@
 // with SDL2: message boxes, a window with an OpenGL compatibility context, desktop fullscreen
 // rendered into a framebuffer object and shown centred with black bars, window events as Win32
 // messages, and a SwapBuffers that never runs faster than the display. With the viewer on
-// (platform/viewer/viewer.h) it composes the ticks before each frame, saves the frame asked for
+// (program/viewer/viewer.h) it composes the ticks before each frame, saves the frame asked for
 // and shows the viewer's status in the window's title.
 #include <SDL.h>
 
@@ -15,13 +15,13 @@
 #include <thread>
 #include <vector>
 
-#include "platform/capture/screenshot.h"
+#include "program/capture/screenshot.h"
 #include "platform/linux_display/display_backends.h"
 #include "platform/linux_display/display_window.h"
 #include "platform/linux_display/framebuffer_objects.h"
 #include "platform/sdl/sdl_hints.h"
 #include "platform/sdl/virtual_keys.h"
-#include "platform/viewer/viewer.h"
+#include "program/viewer/viewer.h"
 #include "platform/win32_standin/message_queue.h"
 
 #if __has_include("resources/icon_rgba.h")
@@ -321,7 +321,7 @@ void setDesktopDisplayHints() {
         // offscreen and dummy drivers when the named display cannot be opened, and the show
         // plays to nobody. SDL_VIDEODRIVER, set by hand, still wins.
         SDL_SetHint(SDL_HINT_VIDEODRIVER, desktopVideoDrivers());
-        // The program's own handlers end a run on a signal (platform/linux/run_ending.h).
+        // The program's own handlers end a run on a signal (program/linux/run_ending.h).
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         set = true;
     }

@@ -1,11 +1,11 @@
-// The viewer on the page (?viewer): the backend-neutral viewer (platform/viewer/viewer.h) driven
+// The viewer on the page (?viewer): the backend-neutral viewer (program/viewer/viewer.h) driven
 // by the page's show time, the page's sound and the page's control bar, with screenshots as
 // downloads. The page's program (main.cpp) starts it with the show's own keep and restore.
 #pragma once
 
 #include <cstdint>
 
-#include "platform/viewer/viewer.h"
+#include "program/viewer/viewer.h"
 
 // The hooks the page fills in: show time (timer.cpp) and the sound (page.js). The show's keep and
 // restore are the program's to add.

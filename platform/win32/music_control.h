@@ -1,4 +1,4 @@
-// The Windows music under a viewer's control (platform/viewer/viewer.h). The show samples its
+// The Windows music under a viewer's control (program/viewer/viewer.h). The show samples its
 // position from show time meanwhile (music.cpp); the device sounds the music from the moment the
 // viewer composed, and the viewer's frames follow a clock of the music played (sound_clock.h).
 // Called on the thread that runs the show's loop, after BASS_StreamPlay.

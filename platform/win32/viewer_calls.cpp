@@ -12,7 +12,7 @@
 
 #include "platform/show_time.h"
 #include "platform/timer/show_time_timers.h"
-#include "platform/viewer/viewer.h"
+#include "program/viewer/viewer.h"
 #include "platform/win32/music_control.h"
 #include "platform/win32/png_encode.h"
 #include "platform/win32/screenshot_file.h"

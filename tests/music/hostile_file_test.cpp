@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/wav_file/wav_file.h"
+#include "program/wav_file/wav_file.h"
 #include "platform/music/mpeg_audio.h"
 #include "tests/music/test_sound.h"
 

@@ -1,5 +1,5 @@
 // Sound made by the tests: interleaved 16-bit stereo samples, and an MP3 encoder (the lame
-// program) to turn their WAV files (platform/wav_file/wav_file.h) into files the back-end must
+// program) to turn their WAV files (program/wav_file/wav_file.h) into files the back-end must
 // read back.
 #pragma once
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/capture/frame_layout.h"
-#include "platform/capture/progress.h"
-#include "platform/wav_file/wav_file.h"
+#include "program/capture/frame_layout.h"
+#include "program/capture/progress.h"
+#include "program/wav_file/wav_file.h"
 
 namespace {
 

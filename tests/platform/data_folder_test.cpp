@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/linux/data_folder.h"
+#include "program/linux/data_folder.h"
 
 namespace {
 

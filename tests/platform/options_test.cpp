@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/linux/options.h"
+#include "program/linux/options.h"
 
 namespace {
 

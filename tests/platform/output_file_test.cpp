@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/capture/png_frames.h"
-#include "platform/output_file/output_file.h"
-#include "platform/capture/screenshot.h"
-#include "platform/wav_file/wav_file.h"
+#include "program/capture/png_frames.h"
+#include "program/output_file/output_file.h"
+#include "program/capture/screenshot.h"
+#include "program/wav_file/wav_file.h"
 
 namespace fs = std::filesystem;
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/capture/output_lock.h"
-#include "platform/capture/signal_name.h"
+#include "program/capture/output_lock.h"
+#include "program/capture/signal_name.h"
 
 namespace fs = std::filesystem;
 

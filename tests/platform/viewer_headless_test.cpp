@@ -19,11 +19,11 @@
 
 #include "assets/png.h"
 #include "common/show_facts.h"
-#include "platform/capture/png_frames.h"
+#include "program/capture/png_frames.h"
 #include "platform/headless/headless.h"
 #include "platform/show_state.h"
 #include "platform/show_time.h"
-#include "platform/viewer/viewer.h"
+#include "program/viewer/viewer.h"
 #include "platform/win32.h"
 #include "platform/win32_standin/message_boxes.h"
 #include "platform/win32_standin/message_queue.h"

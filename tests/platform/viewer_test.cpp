@@ -1,6 +1,6 @@
 // The viewer's logic against a stand-in show whose state is a chain over every tick it ran and
 // the moment each ran at: any tick skipped, repeated or run at the wrong moment shows in it.
-#include "platform/viewer/viewer.h"
+#include "program/viewer/viewer.h"
 
 #include <gtest/gtest.h>
 

@@ -19,7 +19,7 @@
 #include "assets/archive.h"
 #include "assets/inflate.h"
 #include "assets/png.h"
-#include "platform/output_file/output_file.h"
+#include "program/output_file/output_file.h"
 #include "tools/assets/archive_writer.h"
 #include "tools/assets/input_file.h"
 #include "tools/assets/printable.h"
@@ -75,7 +75,7 @@ bool parseArguments(int argc, char** argv, Arguments* arguments, std::string* er
     return true;
 }
 
-// Outputs follow platform/output_file/output_file.h: without --force nothing that exists is
+// Outputs follow program/output_file/output_file.h: without --force nothing that exists is
 // replaced, with it only a regular file. A refusal to replace says how to ask for it.
 ExistingFile existingFileUnder(const Arguments& arguments) {
     return arguments.force ? ExistingFile::replaced : ExistingFile::kept;

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/wav_file/wav_file.h"
+#include "program/wav_file/wav_file.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/linux/options.h"
+#include "program/linux/options.h"
 
 #ifndef DAVIRIZE_INSTALLED_DATA_DIR
 #error "the installed data folder comes from the build (tools/release/CMakeLists.txt)"

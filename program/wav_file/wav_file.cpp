@@ -1,6 +1,6 @@
-#include "platform/wav_file/wav_file.h"
+#include "program/wav_file/wav_file.h"
 
-#include "platform/output_file/output_file.h"
+#include "program/output_file/output_file.h"
 
 namespace {
 

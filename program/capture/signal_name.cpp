@@ -1,4 +1,4 @@
-#include "platform/capture/signal_name.h"
+#include "program/capture/signal_name.h"
 
 #include <signal.h>
 #include <string.h>

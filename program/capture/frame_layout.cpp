@@ -1,4 +1,4 @@
-#include "platform/capture/frame_layout.h"
+#include "program/capture/frame_layout.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "platform/linux/data_folder.h"
+#include "program/linux/data_folder.h"
 
 #include <unistd.h>
 
@@ -10,7 +10,7 @@
 
 #include "common/show_facts.h"
 #ifndef DAVIRIZE_INSTALLED_DATA_DIR
-#error "the installed data folder comes from the build (platform/linux/CMakeLists.txt)"
+#error "the installed data folder comes from the build (program/linux/CMakeLists.txt)"
 #endif
 
 namespace {

@@ -1,12 +1,12 @@
-// Implements platform/linux/viewer_run.h. Compiled into the program itself, as main() is: the
+// Implements program/linux/viewer_run.h. Compiled into the program itself, as main() is: the
 // show's own state functions (platform/show_state.h) live in the show's libraries, which come
 // before the platform's on the link line, so only the program's objects may refer to them.
-#include "platform/linux/viewer_run.h"
+#include "program/linux/viewer_run.h"
 
 #include "platform/music/music_control.h"
 #include "platform/show_state.h"
 #include "platform/show_time.h"
-#include "platform/viewer/viewer.h"
+#include "program/viewer/viewer.h"
 #include "platform/win32_standin/message_queue.h"
 
 void startDesktopViewer() {

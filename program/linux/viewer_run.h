@@ -1,4 +1,4 @@
-// The viewer on the desktop (platform/viewer/viewer.h), for a run started with --viewer.
+// The viewer on the desktop (program/viewer/viewer.h), for a run started with --viewer.
 #pragma once
 
 // Turns show time on, so that ticks run only when the viewer composes them, keeps the music

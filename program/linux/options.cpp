@@ -1,4 +1,4 @@
-#include "platform/linux/options.h"
+#include "program/linux/options.h"
 
 #include <algorithm>
 #include <cctype>
@@ -11,7 +11,7 @@
 
 #if !defined(DAVIRIZE_VERSION) || !defined(DAVIRIZE_INSTALLED_DATA_DIR)
 #error \
-    "the version and the installed data folder come from the build (platform/linux/CMakeLists.txt)"
+    "the version and the installed data folder come from the build (program/linux/CMakeLists.txt)"
 #endif
 
 struct OptionParse {

@@ -1,4 +1,4 @@
-#include "platform/linux/data_file_check.h"
+#include "program/linux/data_file_check.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "platform/linux/run_ending.h"
+#include "program/linux/run_ending.h"
 
 #include <pthread.h>
 #include <semaphore.h>
@@ -11,9 +11,9 @@
 #include <string>
 #include <thread>
 
-#include "platform/capture/capture.h"
-#include "platform/capture/interruption_line.h"
-#include "platform/capture/signal_name.h"
+#include "program/capture/capture.h"
+#include "program/capture/interruption_line.h"
+#include "program/capture/signal_name.h"
 #include "platform/win32_standin/message_queue.h"
 
 namespace {

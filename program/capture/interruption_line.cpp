@@ -1,4 +1,4 @@
-#include "platform/capture/interruption_line.h"
+#include "program/capture/interruption_line.h"
 
 #include <unistd.h>
 

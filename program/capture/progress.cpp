@@ -1,4 +1,4 @@
-#include "platform/capture/progress.h"
+#include "program/capture/progress.h"
 
 #include <unistd.h>
 

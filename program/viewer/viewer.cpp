@@ -1,5 +1,5 @@
-// Implements platform/viewer/viewer.h.
-#include "platform/viewer/viewer.h"
+// Implements program/viewer/viewer.h.
+#include "program/viewer/viewer.h"
 
 #include <cinttypes>
 #include <cstdio>

@@ -7,7 +7,7 @@
 #include <vector>
 
 // Writes interleaved 16-bit samples as a RIFF WAVE file, in place of a regular file of that name
-// (platform/output_file/output_file.h). False with one line, "cannot write PATH: REASON", in
+// (program/output_file/output_file.h). False with one line, "cannot write PATH: REASON", in
 // `error`.
 bool writeWavFile(const std::string& path, const std::vector<int16_t>& samples, int sampleRate,
                   int channels, std::string& error);

@@ -1,5 +1,5 @@
-// The output-file contract (platform/output_file/output_file.h) on Linux.
-#include "platform/output_file/output_file.h"
+// The output-file contract (program/output_file/output_file.h) on Linux.
+#include "program/output_file/output_file.h"
 
 #include <fcntl.h>
 #include <stdio.h>

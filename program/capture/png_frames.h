@@ -20,7 +20,7 @@ bool encodePngFrame(std::vector<uint8_t>& encoded, const uint8_t* rgba, int widt
                     std::string& error);
 
 // Writes a top-first RGBA frame as an RGB PNG to `path`: encoded in memory, then written as an
-// output file (platform/output_file/output_file.h) in place of a regular file of that name, so a
+// output file (program/output_file/output_file.h) in place of a regular file of that name, so a
 // file under the final name is always complete. False with one line, "cannot write PATH:
 // REASON", in `error`.
 bool writePngFrame(const std::string& path, const uint8_t* rgba, int width, int height,

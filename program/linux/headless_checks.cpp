@@ -1,4 +1,4 @@
-#include "platform/linux/headless_checks.h"
+#include "program/linux/headless_checks.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,7 +15,7 @@
 #include "assets/texture_table.h"
 #include "common/shared_state.h"
 #include "common/show_facts.h"
-#include "platform/linux/data_file_check.h"
+#include "program/linux/data_file_check.h"
 #include "platform/headless/offscreen_context.h"
 #include "platform/music/mpeg_audio.h"
 #include "platform/win32.h"

@@ -1,4 +1,4 @@
-#include "platform/capture/output_lock.h"
+#include "program/capture/output_lock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/capture/temporary_files.h"
+#include "program/capture/temporary_files.h"
 
 namespace {
 

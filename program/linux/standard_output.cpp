@@ -1,4 +1,4 @@
-#include "platform/linux/standard_output.h"
+#include "program/linux/standard_output.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,6 +1,6 @@
-// The capture contract (platform/capture/capture.h) on POSIX systems: ffmpeg as a child process
+// The capture contract (program/capture/capture.h) on POSIX systems: ffmpeg as a child process
 // for videos, libpng for frame folders.
-#include "platform/capture/capture.h"
+#include "program/capture/capture.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,20 +19,20 @@
 #include <vector>
 
 #include "common/show_facts.h"
-#include "platform/capture/encoder_process.h"
-#include "platform/capture/frame_layout.h"
-#include "platform/capture/interruption_line.h"
-#include "platform/capture/output_lock.h"
-#include "platform/capture/png_frames.h"
-#include "platform/capture/progress.h"
-#include "platform/capture/signal_name.h"
-#include "platform/capture/temporary_files.h"
+#include "program/capture/encoder_process.h"
+#include "program/capture/frame_layout.h"
+#include "program/capture/interruption_line.h"
+#include "program/capture/output_lock.h"
+#include "program/capture/png_frames.h"
+#include "program/capture/progress.h"
+#include "program/capture/signal_name.h"
+#include "program/capture/temporary_files.h"
 #include "platform/headless/headless.h"
 #include "platform/music/mpeg_audio.h"
 #include "platform/music/music_frames.h"
-#include "platform/output_file/output_file.h"
+#include "program/output_file/output_file.h"
 #include "platform/show_time.h"
-#include "platform/wav_file/wav_file.h"
+#include "program/wav_file/wav_file.h"
 #include "platform/win32.h"
 
 namespace {

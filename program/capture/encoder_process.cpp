@@ -1,4 +1,4 @@
-#include "platform/capture/encoder_process.h"
+#include "program/capture/encoder_process.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -12,7 +12,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "platform/capture/temporary_files.h"
+#include "program/capture/temporary_files.h"
 
 extern char** environ;
 

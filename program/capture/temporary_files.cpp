@@ -1,4 +1,4 @@
-#include "platform/capture/temporary_files.h"
+#include "program/capture/temporary_files.h"
 
 #include <limits.h>
 #include <signal.h>

@@ -1,4 +1,4 @@
-#include "platform/capture/png_frames.h"
+#include "program/capture/png_frames.h"
 
 #include <dirent.h>
 #include <png.h>
@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/output_file/output_file.h"
+#include "program/output_file/output_file.h"
 
 std::string frameFileName(uint64_t frameNumber) {
     char name[40];

@@ -1,10 +1,10 @@
-// Implements platform/capture/screenshot.h.
-#include "platform/capture/screenshot.h"
+// Implements program/capture/screenshot.h.
+#include "program/capture/screenshot.h"
 
 #include <vector>
 
-#include "platform/capture/png_frames.h"
-#include "platform/output_file/output_file.h"
+#include "program/capture/png_frames.h"
+#include "program/output_file/output_file.h"
 
 namespace {
 
