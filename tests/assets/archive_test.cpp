@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -175,6 +176,179 @@ TEST(ArchiveTest, StatedSizeBeyondTheLargestEntrySizeYieldsNothing) {
             EXPECT_EQ(Bytes(got.begin(), got.begin() + noise.size()), noise);
         }
     }
+}
+
+// What a whole walk of archive bytes saw: each entry as "name compressed uncompressed start",
+// then how it ended.
+struct WalkRecord {
+    std::vector<std::string> entries;
+    ArchiveFault fault = ArchiveFault::none;
+    int32_t entriesRead = 0;
+};
+
+WalkRecord walkWhole(Bytes archive) {
+    WalkRecord record;
+    FILE* file = fmemopen(archive.data(), archive.size(), "rb");
+    ArchiveWalk walk;
+    if (startArchiveWalk(file, &walk)) {
+        while (nextArchiveEntry(&walk)) {
+            const ArchiveEntry& entry = walk.entry;
+            record.entries.push_back(std::string(entry.name, strnlen(entry.name, archiveNameSize)) +
+                                     " " + std::to_string(entry.compressedSize) + " " +
+                                     std::to_string(entry.uncompressedSize) + " " +
+                                     std::to_string(entry.dataStart));
+        }
+    }
+    record.fault = walk.fault;
+    record.entriesRead = walk.entriesRead;
+    std::fclose(file);
+    return record;
+}
+
+std::string entryLine(const char* name, const Bytes& contents, uint32_t stated, long start) {
+    return std::string(name) + " " + std::to_string(zlibCompress(contents, 9).size()) + " " +
+           std::to_string(stated) + " " + std::to_string(start);
+}
+
+TEST(ArchiveWalkTest, YieldsEveryEntryInOrderWithItsHeaderAsStored) {
+    const Bytes alpha = contentsOf("alpha");
+    const std::string unterminated(archiveNameSize, 'n');
+    Bytes archive = archiveOf({{"a.png", alpha},
+                               {"lying.png", alpha, 0xFFFFFFF0u},
+                               {"empty.png", {}},
+                               {unterminated, alpha},
+                               {"a.png", contentsOf("again")}},
+                              5);
+    const long first = archiveHeaderSize + 4 + archiveEntryHeaderSize;
+    const long packedAlpha = long(zlibCompress(alpha, 9).size());
+    const long packedEmpty = long(zlibCompress({}, 9).size());
+    const long second = first + packedAlpha + archiveEntryHeaderSize;
+    const long third = second + packedAlpha + archiveEntryHeaderSize;
+    const long fourth = third + packedEmpty + archiveEntryHeaderSize;
+    const long fifth = fourth + packedAlpha + archiveEntryHeaderSize;
+    const WalkRecord record = walkWhole(archive);
+    EXPECT_EQ(record.fault, ArchiveFault::none);
+    EXPECT_EQ(record.entries, (std::vector<std::string>{
+                                  entryLine("a.png", alpha, 5, first),
+                                  entryLine("lying.png", alpha, 0xFFFFFFF0u, second),
+                                  entryLine("empty.png", {}, 0, third),
+                                  entryLine(unterminated.c_str(), alpha, 5, fourth),
+                                  entryLine("a.png", contentsOf("again"), 5, fifth),
+                              }));
+    EXPECT_EQ(size_t(fifth) + zlibCompress(contentsOf("again"), 9).size(), archive.size());
+}
+
+// Cut anywhere, the walk yields exactly the entries whose data lies wholly in the file and names
+// where the file ends; the show's lookup finds an entry exactly when the walk reaches it whole.
+TEST(ArchiveWalkTest, NamesWhereACutArchiveEndsAndTheLookupAgrees) {
+    Bytes good = archiveOf({{"a.png", contentsOf("alpha")}, {"b.png", contentsOf("bravo")}}, 2);
+    const size_t aHeader = archiveHeaderSize + 4;
+    const size_t aData = aHeader + archiveEntryHeaderSize;
+    const size_t bHeader = aData + zlibCompress(contentsOf("alpha"), 9).size();
+    const size_t bData = bHeader + archiveEntryHeaderSize;
+    // Each stretch of cuts ends before `end`: where the file stops, and how many entries it holds.
+    struct Stretch {
+        size_t end;
+        ArchiveFault fault;
+        size_t entries;
+    } stretches[] = {
+        {aHeader, ArchiveFault::endsInHeader, 0},
+        {aData, ArchiveFault::endsInEntryHeader, 0},
+        {bHeader, ArchiveFault::dataRunsPastTheEnd, 0},
+        {bData, ArchiveFault::endsInEntryHeader, 1},
+        {good.size(), ArchiveFault::dataRunsPastTheEnd, 1},
+        {good.size() + 1, ArchiveFault::none, 2},
+    };
+    for (size_t cut = 0; cut <= good.size(); ++cut) {
+        const Stretch* stretch = stretches;
+        while (cut >= stretch->end) {
+            ++stretch;
+        }
+        const Stretch& expected = *stretch;
+        const WalkRecord record = walkWhole(Bytes(good.begin(), good.begin() + cut));
+        EXPECT_EQ(record.fault, expected.fault) << cut;
+        EXPECT_EQ(record.entries.size(), expected.entries) << cut;
+        if (expected.fault == ArchiveFault::endsInEntryHeader) {
+            EXPECT_EQ(record.entriesRead, int32_t(expected.entries)) << cut;
+        }
+        const Bytes cutArchive(good.begin(), good.begin() + cut);
+        EXPECT_EQ(lookUp(cutArchive, "a.png"), expected.entries >= 1 ? "alpha" : "missing") << cut;
+        EXPECT_EQ(lookUp(cutArchive, "b.png"), expected.entries >= 2 ? "bravo" : "missing") << cut;
+    }
+}
+
+TEST(ArchiveWalkTest, InflationNamesWhyAnEntryIsRefused) {
+    const Bytes text = contentsOf("the quick brown fox");
+    const uint32_t packed = uint32_t(zlibCompress(text, 9).size());
+    Bytes noise(40000);
+    uint32_t state = 7;
+    for (uint8_t& byte : noise) {
+        state = state * 1103515245u + 12345u;
+        byte = uint8_t(state >> 24);
+    }
+    struct Case {
+        const char* what;
+        ArchiveTestEntry entry;
+        bool wrongAdler;
+        ArchiveInflation expected;
+    } cases[] = {
+        {"true size", {"a.png", text}, false, ArchiveInflation::inflated},
+        {"stated larger", {"a.png", text, 100}, false, ArchiveInflation::inflated},
+        {"stated smaller", {"a.png", text, 5}, false, ArchiveInflation::notInflated},
+        {"damaged data", {"a.png", text, UINT32_MAX, true}, false, ArchiveInflation::notInflated},
+        {"wrong Adler-32", {"a.png", text}, true, ArchiveInflation::notInflated},
+        {"beyond expansion",
+         {"a.png", text, uint32_t(largestPossibleUnpackedSize(packed) + 1)},
+         false,
+         ArchiveInflation::beyondExpansion},
+        {"beyond the largest entry",
+         {"a.png", noise, archiveLargestEntrySize + 1},
+         false,
+         ArchiveInflation::beyondLargestEntry},
+    };
+    for (const Case& c : cases) {
+        Bytes archive = archiveOf({c.entry});
+        if (c.wrongAdler) {
+            archive.back() ^= 0x01;  // the last byte of the only entry's Adler-32
+        }
+        FILE* file = fmemopen(archive.data(), archive.size(), "rb");
+        ArchiveWalk walk;
+        ASSERT_TRUE(startArchiveWalk(file, &walk)) << c.what;
+        ASSERT_TRUE(nextArchiveEntry(&walk)) << c.what;
+        uint8_t* data = reinterpret_cast<uint8_t*>(1);
+        EXPECT_EQ(inflateArchiveEntry(file, walk.entry, &data), c.expected) << c.what;
+        EXPECT_EQ(data != nullptr, c.expected == ArchiveInflation::inflated) << c.what;
+        if (data) {
+            EXPECT_EQ(Bytes(data, data + text.size()), text) << c.what;
+        }
+        std::free(data);
+        std::fclose(file);
+    }
+}
+
+// A stream that inflates to fewer bytes than its entry states still gives the stated size; the
+// bytes past the stream are zeros, not whatever the allocator last held. A freed buffer of the
+// size the lookup asks for is filled first, so that a reader which left them as allocated would
+// most likely be handed these bytes back (the address sanitizer fills new memory too).
+TEST(ArchiveTest, StatedSizeLargerThanTheStreamIsFilledWithZeros) {
+    const uint32_t stated = 700;
+    Bytes archive = archiveOf({{"a.png", contentsOf("abc"), stated}}, 1);
+    FILE* file = fmemopen(archive.data(), archive.size(), "rb");
+    // Volatile, so that the compiler cannot drop the fill and the buffer with it.
+    volatile uint8_t* used = static_cast<uint8_t*>(std::malloc(stated));
+    for (uint32_t i = 0; used && i < stated; ++i) {
+        used[i] = 0xA5;
+    }
+    std::free(const_cast<uint8_t*>(used));
+    uint32_t size = 0;
+    uint8_t* result = readArchiveEntryFrom(file, "a.png", &size);
+    std::fclose(file);
+    ASSERT_NE(result, nullptr);
+    ASSERT_EQ(size, stated);
+    Bytes expected = contentsOf("abc");
+    expected.resize(stated, 0);
+    EXPECT_EQ(Bytes(result, result + size), expected);
+    std::free(result);
 }
 
 TEST(ArchiveFileTest, ReadsDavirizeAvfsFromTheWorkingDirectory) {

@@ -7,15 +7,16 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <string>
-
 #include <map>
+#include <string>
+#include <vector>
 
 #include <png.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "assets/archive.h"
 #include "tests/assets/stream_builders.h"
 
 namespace fs = std::filesystem;
@@ -384,6 +385,143 @@ TEST_F(AssetToolTest, ListShowsUnprintableBytesOfNamesEscaped) {
     writeFile("odd.avfs", handArchive({{"\x1b[31mred\nline\\.png", {'r'}}}));
     ASSERT_EQ(run("list " + path("odd.avfs")), 0) << errors_;
     EXPECT_EQ(output_, "\\x1b[31mred\\x0aline\\\\.png\t9\t1\n");
+}
+
+// The show's lookup over archive bytes; "missing" when it yields nothing.
+std::string showReads(Bytes archive, const std::string& name) {
+    FILE* file = fmemopen(archive.data(), archive.size(), "rb");
+    uint32_t size = 0;
+    uint8_t* data = readArchiveEntryFrom(file, name.c_str(), &size);
+    std::fclose(file);
+    if (!data) {
+        return "missing";
+    }
+    std::string text(reinterpret_cast<char*>(data), size);
+    std::free(data);
+    return text;
+}
+
+Bytes noiseOf(size_t size) {
+    Bytes noise(size);
+    uint32_t state = 1;
+    for (uint8_t& byte : noise) {
+        state = state * 1103515245u + 12345u;
+        byte = uint8_t(state >> 24);
+    }
+    return noise;
+}
+
+// The tool and the show walk and inflate through the same code: the tool extracts exactly what
+// the show reads, and refuses what the show refuses.
+TEST_F(AssetToolTest, ExtractGivesWhatTheShowReads) {
+    const Bytes text = {'h', 'e', 'l', 'l', 'o'};
+    Bytes wrongAdler = handArchive({{"a.png", text}});
+    wrongAdler.back() ^= 0x01;
+    struct {
+        const char* what;
+        Bytes archive;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"plain",
+         handArchive({{"a.png", text}, {"b.png", smallPng()}, {"empty.png", {}}}),
+         {"a.png", "b.png", "empty.png", "c.png", "A.png", "a"}},
+        {"a name twice", handArchive({{"a.png", {'1'}}, {"a.png", {'2'}}}), {"a.png"}},
+        {"stated larger than its stream", handArchive({{"a.png", text, 300}}), {"a.png"}},
+        {"stated smaller than its stream", handArchive({{"a.png", text, 2}}), {"a.png"}},
+        {"stated beyond what its bytes hold", handArchive({{"a.png", text, 100000}}), {"a.png"}},
+        {"damaged", handArchive({{"a.png", text, UINT32_MAX - 1, true}}), {"a.png"}},
+        {"wrong Adler-32", wrongAdler, {"a.png"}},
+    };
+    int found = 0;
+    for (const auto& c : cases) {
+        writeFile("case.avfs", c.archive);
+        for (const std::string& name : c.names) {
+            const std::string shown = showReads(c.archive, name);
+            const int status = run("extract " + path("case.avfs") + " " + name + " " + path("out"));
+            if (shown == "missing") {
+                EXPECT_EQ(status, 1) << c.what << ", " << name;
+                expectOneErrorLine();
+                EXPECT_FALSE(fs::exists(path("out"))) << c.what << ", " << name;
+            } else {
+                ++found;
+                EXPECT_EQ(status, 0) << c.what << ", " << name << ": " << errors_;
+                EXPECT_EQ(readText(path("out")), shown) << c.what << ", " << name;
+            }
+            fs::remove(path("out"));
+        }
+    }
+    EXPECT_EQ(found, 5);  // the three of "plain", the first "1", and "hello" with 295 zeros
+}
+
+// The show refuses an entry that claims more than archiveLargestEntrySize (32 MiB) whatever its
+// packed size; so does the tool, before it allocates or writes anything. 40000 bytes of noise
+// may claim more than 40 MB by the ratio alone.
+TEST_F(AssetToolTest, EntriesOverTheLargestEntrySizeAreRefused) {
+    const uint32_t largest = archiveLargestEntrySize;
+    const Bytes noise = noiseOf(40000);
+    const Bytes archive =
+        handArchive({{"at.png", noise, largest}, {"over.png", noise, largest + 1}});
+    writeFile("budget.avfs", archive);
+    ASSERT_EQ(showReads(archive, "over.png"), "missing");
+    ASSERT_EQ(showReads(archive, "at.png").size(), largest);
+
+    const std::map<std::string, std::string> before = snapshot();
+    for (const std::string& arguments :
+         {"extract " + path("budget.avfs") + " over.png " + path("out"),
+          "extract-all " + path("budget.avfs") + " " + path("all")}) {
+        EXPECT_EQ(run(arguments), 1) << arguments;
+        expectOneErrorLine();
+        EXPECT_NE(errors_.find("entry \"over.png\" claims 33554433 bytes, more than the 33554432"),
+                  std::string::npos)
+            << errors_;
+        EXPECT_EQ(snapshot(), before) << arguments;
+    }
+    ASSERT_EQ(run("extract " + path("budget.avfs") + " at.png " + path("at.png")), 0) << errors_;
+    const std::string extracted = readText(path("at.png"));
+    ASSERT_EQ(extracted.size(), largest);
+    EXPECT_EQ(Bytes(extracted.begin(), extracted.begin() + noise.size()), noise);
+}
+
+// What the tool checks beyond the show: the whole archive before any entry (the show stops at
+// the entry it wants), and the names it writes files under. Each fault is named in one line and
+// nothing is written.
+TEST_F(AssetToolTest, CutArchivesWrongChecksAndUnsafeNamesAreRefusedWithTheirFault) {
+    const Bytes text = {'h', 'e', 'l', 'l', 'o'};
+    const Bytes two = handArchive({{"a.png", text}, {"b.png", text}});
+    const size_t secondHeader = 25 + 4 + 136 + zlibCompress(text, 9).size();
+    Bytes wrongAdler = handArchive({{"a.png", text}});
+    wrongAdler.back() ^= 0x01;
+    struct {
+        const char* file;
+        Bytes archive;
+        std::string command;  // the archive's path goes after the command's name
+        std::string reason;
+    } cases[] = {
+        {"header.avfs", Bytes(two.begin(), two.begin() + 27), "list", "ends inside its header"},
+        {"entry.avfs", Bytes(two.begin(), two.begin() + secondHeader + 130), "extract-all",
+         "archive ends inside the header of entry 2"},
+        {"data.avfs", Bytes(two.begin(), two.end() - 1), "extract a.png",
+         "data of entry \"b.png\" runs past the end of the archive"},
+        {"adler.avfs", wrongAdler, "extract a.png", "entry \"a.png\" does not inflate"},
+        {"colon.avfs", handArchive({{"c:a.png", text}}), "extract-all",
+         "refusing entry name \"c:a.png\""},
+        {"dots.avfs", handArchive({{"..", text}}), "extract ..", "refusing entry name \"..\""},
+    };
+    for (const auto& c : cases) {
+        writeFile(c.file, c.archive);
+    }
+    EXPECT_EQ(showReads(cases[2].archive, "a.png"), "hello");  // the show stops before the cut
+    const std::map<std::string, std::string> before = snapshot();
+    for (const auto& c : cases) {
+        const size_t space = c.command.find(' ');
+        const std::string arguments = c.command.substr(0, space) + " " + path(c.file) +
+                                      (space == std::string::npos ? "" : c.command.substr(space)) +
+                                      (c.command == "list" ? "" : " " + path("out"));
+        EXPECT_EQ(run(arguments), 1) << arguments;
+        expectOneErrorLine();
+        EXPECT_NE(errors_.find(c.reason), std::string::npos) << arguments << ": " << errors_;
+        EXPECT_EQ(snapshot(), before) << arguments;
+    }
 }
 
 #if defined(__has_feature)

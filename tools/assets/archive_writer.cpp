@@ -1,8 +1,11 @@
 #include "tools/assets/archive_writer.h"
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 
 #include <zlib.h>
 
@@ -22,9 +25,8 @@ void appendLittleEndian32(std::vector<uint8_t>* bytes, uint32_t value) {
     }
 }
 
-uint32_t littleEndian32At(const std::vector<uint8_t>& bytes, size_t offset) {
-    return uint32_t(bytes[offset]) | uint32_t(bytes[offset + 1]) << 8 |
-           uint32_t(bytes[offset + 2]) << 16 | uint32_t(bytes[offset + 3]) << 24;
+std::string nameOf(const ArchiveEntry& entry) {
+    return std::string(entry.name, strnlen(entry.name, archiveNameSize));
 }
 
 }  // namespace
@@ -75,35 +77,81 @@ bool buildArchive(const std::vector<std::string>& files, std::vector<uint8_t>* a
     return true;
 }
 
-bool walkArchive(const std::vector<uint8_t>& archive, std::vector<ListedEntry>* entries,
-                 std::string* error) {
-    entries->clear();
-    size_t offset = archiveHeaderSize;
-    if (archive.size() < offset + 4) {
-        *error = "archive ends inside its header";
+WalkedArchive::~WalkedArchive() {
+    if (file) {
+        std::fclose(file);
+    }
+}
+
+bool walkArchive(const std::string& path, WalkedArchive* archive, std::string* error) {
+    if (!readInputFile(path, &archive->bytes, error)) {
         return false;
     }
-    int32_t entryCount = int32_t(littleEndian32At(archive, offset));
-    offset += 4;
-    for (int32_t i = 0; i < entryCount; ++i) {
-        if (archive.size() - offset < size_t(archiveEntryHeaderSize)) {
-            *error = "archive ends inside the header of entry " + std::to_string(i + 1);
-            return false;
-        }
-        ListedEntry entry;
-        const char* nameField = reinterpret_cast<const char*>(archive.data() + offset);
-        entry.name.assign(nameField, strnlen(nameField, archiveNameSize));
-        entry.compressedSize = littleEndian32At(archive, offset + archiveNameSize);
-        entry.uncompressedSize = littleEndian32At(archive, offset + archiveNameSize + 4);
-        offset += archiveEntryHeaderSize;
-        entry.dataOffset = long(offset);
-        if (archive.size() - offset < entry.compressedSize) {
-            *error =
-                "data of entry \"" + printable(entry.name) + "\" runs past the end of the archive";
-            return false;
-        }
-        offset += entry.compressedSize;
-        entries->push_back(entry);
+    // An empty vector may hold no buffer at all, and fmemopen takes none as a request for one.
+    static uint8_t nothing = 0;
+    archive->file = fmemopen(archive->bytes.empty() ? &nothing : archive->bytes.data(),
+                             archive->bytes.size(), "rb");
+    if (!archive->file) {
+        *error = "cannot open " + printable(path) + ": " + std::strerror(errno);
+        return false;
     }
-    return true;
+    ArchiveWalk walk;
+    if (startArchiveWalk(archive->file, &walk)) {
+        while (nextArchiveEntry(&walk)) {
+            archive->entries.push_back({nameOf(walk.entry), walk.entry});
+        }
+    }
+    switch (walk.fault) {
+        case ArchiveFault::none:
+            return true;
+        case ArchiveFault::unreadable:
+            *error = "cannot be read";
+            break;
+        case ArchiveFault::endsInHeader:
+            *error = "archive ends inside its header";
+            break;
+        case ArchiveFault::endsInEntryHeader:
+            *error =
+                "archive ends inside the header of entry " + std::to_string(walk.entriesRead + 1);
+            break;
+        case ArchiveFault::dataRunsPastTheEnd:
+            *error = "data of entry \"" + printable(nameOf(walk.entry)) +
+                     "\" runs past the end of the archive";
+            break;
+    }
+    *error = path + ": " + *error;
+    return false;
+}
+
+bool inflateEntry(const WalkedArchive& archive, const ListedEntry& entry,
+                  std::vector<uint8_t>* contents, std::string* error) {
+    uint8_t* data = nullptr;
+    const ArchiveInflation inflation = inflateArchiveEntry(archive.file, entry.stored, &data);
+    const std::unique_ptr<uint8_t, decltype(&std::free)> owned(data, &std::free);
+    const std::string named = "entry \"" + printable(entry.name) + "\"";
+    const std::string claim =
+        named + " claims " + std::to_string(entry.stored.uncompressedSize) + " bytes, ";
+    switch (inflation) {
+        case ArchiveInflation::inflated:
+            contents->assign(data, data + entry.stored.uncompressedSize);
+            return true;
+        case ArchiveInflation::beyondExpansion:
+            *error = claim + "more than its " + std::to_string(entry.stored.compressedSize) +
+                     " packed bytes can hold";
+            break;
+        case ArchiveInflation::beyondLargestEntry:
+            *error = claim + "more than the " + std::to_string(archiveLargestEntrySize) +
+                     " bytes the show reads of an entry";
+            break;
+        case ArchiveInflation::noMemory:
+            *error = "out of memory";
+            break;
+        case ArchiveInflation::unreadable:
+            *error = named + " cannot be read";
+            break;
+        case ArchiveInflation::notInflated:
+            *error = named + " does not inflate to its stated size";
+            break;
+    }
+    return false;
 }

@@ -16,11 +16,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "assets/archive.h"
 #include "assets/inflate.h"
 #include "assets/png.h"
 #include "program/output_file/output_file.h"
 #include "tools/assets/archive_writer.h"
+#include "tools/assets/entry_name.h"
 #include "tools/assets/input_file.h"
 #include "tools/assets/printable.h"
 
@@ -95,14 +95,6 @@ bool writeOutput(const std::string& path, const std::vector<uint8_t>& data,
         error);
 }
 
-// Entry names become file names inside the target folder: nothing may lead out of it, and "."
-// names the folder itself.
-bool isSafeEntryName(const std::string& name) {
-    return !name.empty() && name != "." && name.find('/') == std::string::npos &&
-           name.find('\\') == std::string::npos && name.find("..") == std::string::npos &&
-           name.find(':') == std::string::npos;
-}
-
 int packCommand(const Arguments& arguments) {
     std::vector<std::string> files(arguments.positional.begin() + 1, arguments.positional.end());
     std::vector<uint8_t> archive;
@@ -114,67 +106,33 @@ int packCommand(const Arguments& arguments) {
     return 0;
 }
 
-bool loadArchive(const std::string& path, std::vector<uint8_t>* bytes,
-                 std::vector<ListedEntry>* entries, std::string* error) {
-    if (!readInputFile(path, bytes, error)) {
-        return false;
-    }
-    if (!walkArchive(*bytes, entries, error)) {
-        *error = path + ": " + *error;
-        return false;
-    }
-    return true;
-}
-
 int listCommand(const Arguments& arguments) {
-    std::vector<uint8_t> bytes;
-    std::vector<ListedEntry> entries;
+    WalkedArchive archive;
     std::string error;
-    if (!loadArchive(arguments.positional[0], &bytes, &entries, &error)) {
+    if (!walkArchive(arguments.positional[0], &archive, &error)) {
         return fail(error);
     }
-    for (const ListedEntry& entry : entries) {
-        std::printf("%s\t%u\t%u\n", printable(entry.name).c_str(), entry.compressedSize,
-                    entry.uncompressedSize);
+    for (const ListedEntry& entry : archive.entries) {
+        std::printf("%s\t%u\t%u\n", printable(entry.name).c_str(), entry.stored.compressedSize,
+                    entry.stored.uncompressedSize);
     }
     return 0;
 }
 
-// The entry as the show would get it: inflated with zlib into uncompressedSize bytes; an entry
-// that claims more than its packed bytes can hold is corrupt, as for the show.
-bool inflateEntry(const std::vector<uint8_t>& archive, const ListedEntry& entry,
-                  std::vector<uint8_t>* contents, std::string* error) {
-    if (entry.uncompressedSize > largestPossibleUnpackedSize(entry.compressedSize)) {
-        *error = "entry \"" + printable(entry.name) + "\" claims " +
-                 std::to_string(entry.uncompressedSize) + " bytes, more than its " +
-                 std::to_string(entry.compressedSize) + " packed bytes can hold";
-        return false;
-    }
-    contents->resize(entry.uncompressedSize);
-    uLongf length = entry.uncompressedSize;
-    if (uncompress(contents->data(), &length, archive.data() + entry.dataOffset,
-                   entry.compressedSize) != Z_OK) {
-        *error = "entry \"" + printable(entry.name) + "\" does not inflate to its stated size";
-        return false;
-    }
-    return true;
-}
-
 int extractCommand(const Arguments& arguments) {
-    std::vector<uint8_t> bytes;
-    std::vector<ListedEntry> entries;
+    WalkedArchive archive;
     std::string error;
     const std::string& name = arguments.positional[1];
-    if (!loadArchive(arguments.positional[0], &bytes, &entries, &error)) {
+    if (!walkArchive(arguments.positional[0], &archive, &error)) {
         return fail(error);
     }
     if (!isSafeEntryName(name)) {
         return fail("refusing entry name \"" + printable(name) + "\"");
     }
-    for (const ListedEntry& entry : entries) {
+    for (const ListedEntry& entry : archive.entries) {
         if (entry.name == name) {
             std::vector<uint8_t> contents;
-            if (!inflateEntry(bytes, entry, &contents, &error) ||
+            if (!inflateEntry(archive, entry, &contents, &error) ||
                 !writeOutput(arguments.positional[2], contents, arguments, &error)) {
                 return fail(error);
             }
@@ -211,17 +169,16 @@ std::vector<const ListedEntry*> firstOfEachName(const std::vector<ListedEntry>& 
 // target folder is that folder renamed; into an existing one the files are moved one by one
 // after every name has been checked, and the ones moved are taken back if a move fails.
 int extractAllCommand(const Arguments& arguments) {
-    std::vector<uint8_t> bytes;
-    std::vector<ListedEntry> entries;
+    WalkedArchive archive;
     std::string error;
-    if (!loadArchive(arguments.positional[0], &bytes, &entries, &error)) {
+    if (!walkArchive(arguments.positional[0], &archive, &error)) {
         return fail(error);
     }
     std::string target = arguments.positional[1];
     while (target.size() > 1 && target.back() == '/') {
         target.pop_back();
     }
-    for (const ListedEntry& entry : entries) {
+    for (const ListedEntry& entry : archive.entries) {
         if (!isSafeEntryName(entry.name)) {
             return fail("refusing entry name \"" + printable(entry.name) + "\"");
         }
@@ -231,7 +188,7 @@ int extractAllCommand(const Arguments& arguments) {
     if (targetExists && !S_ISDIR(info.st_mode)) {
         return fail(target + " is not a folder");
     }
-    std::vector<const ListedEntry*> chosen = firstOfEachName(entries);
+    std::vector<const ListedEntry*> chosen = firstOfEachName(archive.entries);
     if (targetExists) {
         for (const ListedEntry* entry : chosen) {
             if (!allowed(checkOutputPlace(target + "/" + entry->name, existingFileUnder(arguments),
@@ -249,7 +206,7 @@ int extractAllCommand(const Arguments& arguments) {
     bool complete = true;
     for (const ListedEntry* entry : chosen) {
         std::vector<uint8_t> contents;
-        if (!inflateEntry(bytes, *entry, &contents, &error) ||
+        if (!inflateEntry(archive, *entry, &contents, &error) ||
             writeOutputFile(staging + "/" + entry->name, contents.data(), contents.size(),
                             ExistingFile::kept, error) != OutputStatus::ok) {
             complete = false;
