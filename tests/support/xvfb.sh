@@ -16,8 +16,8 @@
 # server goes however the script ends; INT, TERM and HUP end the script through that trap. On
 # failure it returns 1 with the reason in xvfb_error; the server's own output is in $xvfb_log.
 #
-# Safe under set -euo pipefail. Every wait is bounded and polls its condition: a server, a client or a window that is slow on a
-# busy machine is waited for, one that never comes is a failure.
+# Safe under set -euo pipefail. Every wait is bounded and polls its condition: a server, a client
+# or a window that is slow on a busy machine is waited for, one that never comes is a failure.
 
 xvfb_pid=""
 xvfb_display=""
