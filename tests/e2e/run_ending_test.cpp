@@ -4,7 +4,9 @@
 // cannot be written. Each ends with one line saying why, exit 1, and nothing half-written left
 // in the output folder or the temporary folder.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,7 +16,6 @@
 #include <fstream>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/e2e/run_program.h"
@@ -23,7 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using std::chrono::milliseconds;
 using std::chrono::seconds;
 
 const std::string dataFolder = DAVIRIZE_DATA_DIR;
@@ -130,14 +130,37 @@ TEST(FileSizeLimitTest, FramesRunFailsWithOneLineAndNoPartialFile) {
 // --- A signal while the run's thread is blocked ------------------------------------------------
 
 // An encoder that takes no frame and never ends: the show's thread blocks on the full pipe, or
-// on waiting for the encoder once the pipe is closed.
-std::string stuckEncoderFolder() {
-    const std::string folder = makeTemporaryFolder("stuck-ffmpeg");
-    const std::string script = folder + "/ffmpeg";
-    std::ofstream(script) << "#!/bin/sh\nexec /bin/sleep 60\n";
-    chmod(script.c_str(), 0755);
-    return folder;
-}
+// on waiting for the encoder once the pipe is closed. It leaves its process id beside itself.
+struct StuckEncoder {
+    std::string folder = makeTemporaryFolder("stuck-ffmpeg");
+    StuckEncoder() {
+        const std::string script = folder + "/ffmpeg";
+        std::ofstream(script) << "#!/bin/sh\necho $$ >" << folder << "/pid\nexec /bin/sleep 60\n";
+        chmod(script.c_str(), 0755);
+    }
+
+    // Whether the frame pipe, the encoder's descriptor 3, came to be full within a minute: the
+    // show's thread then blocks in the write of its next frame.
+    bool pipeFills() const {
+        return waitUntil([this] {
+            const std::string pid = readWholeFile(folder + "/pid");
+            if (pid.empty()) {
+                return false;
+            }
+            const std::string pipe = "/proc/" + pid.substr(0, pid.find('\n')) + "/fd/3";
+            const int fd = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+            if (fd < 0) {
+                return false;
+            }
+            int queued = 0;
+            const int capacity = fcntl(fd, F_GETPIPE_SZ);
+            const bool full =
+                ioctl(fd, FIONREAD, &queued) == 0 && capacity > 0 && queued >= capacity;
+            close(fd);
+            return full;
+        });
+    }
+};
 
 // The watchdog's grace: the show's own ending gets this long before the process ends itself.
 constexpr seconds grace(3);
@@ -154,17 +177,18 @@ TEST_P(BlockedRunTest, SignalEndsItWithTheSameCleanUp) {
     const BlockedRunCase& blocked = GetParam();
     const RecordingFolders folders;
     RunSetup setup = folders.setup();
-    setup.pathVariable = stuckEncoderFolder();
+    const StuckEncoder encoder;
+    setup.pathVariable = encoder.folder;
     const std::string video = folders.output + "/show.mkv";
     RunningProgram running =
         startProgram(DAVIRIZE_PROGRAM, {"--record", video, "--size", "64x48"}, dataFolder, setup);
     ASSERT_TRUE(waitForStandardError(running, startedLine));
-    // Long enough to fill the pipe at this size.
-    std::this_thread::sleep_for(milliseconds(500));
+    EXPECT_TRUE(encoder.pipeFills()) << "the show's thread never blocked on the encoder";
     const auto signalled = std::chrono::steady_clock::now();
     for (int sent = 0; sent < blocked.signalsSent; ++sent) {
         kill(running.pid, SIGINT);
-        std::this_thread::sleep_for(milliseconds(100));
+        // Taken by a thread before the next is sent: two pending at once would be one.
+        EXPECT_TRUE(waitUntil([&running] { return !signalInSet(running.pid, "ShdPnd", SIGINT); }));
     }
     const ProgramRun run = finishProgram(running, seconds(120));
     const auto took = std::chrono::steady_clock::now() - signalled;

@@ -98,14 +98,38 @@ RunningProgram startProgram(const std::string& program, const std::vector<std::s
     return running;
 }
 
-bool waitForStandardError(const RunningProgram& running, const std::string& text,
-                          std::chrono::milliseconds limit) {
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (readWholeFile(running.errorPath).find(text) != std::string::npos) {
+    for (;;) {
+        if (condition()) {
             return true;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+bool waitForStandardError(const RunningProgram& running, const std::string& text,
+                          std::chrono::milliseconds limit) {
+    return waitUntil(
+        [&running, &text] {
+            return readWholeFile(running.errorPath).find(text) != std::string::npos;
+        },
+        limit);
+}
+
+bool signalInSet(pid_t pid, const char* field, int signal) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    const std::string label = std::string(field) + ":";
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.compare(0, label.size(), label) == 0) {
+            // Hexadecimal, bit n - 1 for signal n.
+            const unsigned long long set = std::stoull(line.substr(label.size()), nullptr, 16);
+            return (set >> (signal - 1) & 1) != 0;
+        }
     }
     return false;
 }
@@ -161,17 +185,6 @@ ProgramRun runProgramInterrupted(const std::string& program,
     if (running.pid > 0) {
         waitForStandardError(running, startedWhen);
         kill(-running.pid, SIGINT);
-    }
-    return finishProgram(running);
-}
-
-ProgramRun runProgramSignalled(const std::string& program,
-                               const std::vector<std::string>& arguments, const std::string& folder,
-                               int signal, std::chrono::milliseconds delay) {
-    RunningProgram running = startProgram(program, arguments, folder);
-    if (running.pid > 0) {
-        std::this_thread::sleep_for(delay);
-        kill(running.pid, signal);
     }
     return finishProgram(running);
 }

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,9 +36,15 @@ struct RunningProgram {
 
 RunningProgram startProgram(const std::string& program, const std::vector<std::string>& arguments,
                             const std::string& folder, const RunSetup& setup = {});
+// Whether `condition` came true within `limit`; it is asked again every few milliseconds.
+bool waitUntil(const std::function<bool()>& condition,
+               std::chrono::milliseconds limit = std::chrono::seconds(60));
 // Whether its standard error came to hold `text` within `limit`.
 bool waitForStandardError(const RunningProgram& running, const std::string& text,
                           std::chrono::milliseconds limit = std::chrono::seconds(60));
+// Whether `signal` is in the signal set `field` of /proc/PID/status: SigCgt, the signals it
+// catches; ShdPnd, those sent to the process and not yet taken by any of its threads.
+bool signalInSet(pid_t pid, const char* field, int signal);
 // Waits for it to exit, killing it (SIGKILL, timedOut) once `limit` has passed since its start.
 ProgramRun finishProgram(RunningProgram& running,
                          std::chrono::seconds limit = std::chrono::seconds(300));
@@ -54,11 +61,6 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
 ProgramRun runProgramInterrupted(const std::string& program,
                                  const std::vector<std::string>& arguments,
                                  const std::string& folder, const std::string& startedWhen);
-
-// As runProgram, sent `signal` (to the program alone) once `delay` has passed, and waited for.
-ProgramRun runProgramSignalled(const std::string& program,
-                               const std::vector<std::string>& arguments, const std::string& folder,
-                               int signal, std::chrono::milliseconds delay);
 
 // A fresh empty folder under the test's temporary folder.
 std::string makeTemporaryFolder(const std::string& stem);

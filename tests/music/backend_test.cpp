@@ -47,10 +47,18 @@ TEST_F(MusicBackEndTest, RunsOnTheDummyDriverWithoutASoundDevice) {
     EXPECT_STREQ(musicOutputDriver(), "dummy");
 }
 
+// Silence plays meanwhile, and is heard for several output buffers after the stream is made: the
+// output runs, and a stream that played without being asked would take the silence's place on it.
 TEST_F(MusicBackEndTest, StreamIsSilentAndStillUntilPlayed) {
+    const HSTREAM silence = createMusicStream(std::vector<int16_t>(2 * 3 * 44100, 0));
+    ASSERT_TRUE(BASS_StreamPlay(silence, FALSE, 0));
+    const QWORD silenceHeard = waitForPosition(silence, 4);
+    ASSERT_GT(silenceHeard, 0u);
     const HSTREAM stream = createMusicStream(fullLeftHalfRight(44100));
     ASSERT_NE(stream, 0u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const QWORD buffers = 4 * QWORD(outputBufferBytes);
+    ASSERT_GE(waitForPosition(silence, silenceHeard + buffers), silenceHeard + buffers)
+        << "the silence stopped when the stream was made";
     EXPECT_EQ(BASS_ChannelGetPosition(stream), 0u);
     EXPECT_EQ(BASS_ChannelGetLevel(stream), 0u);
 }
@@ -91,13 +99,23 @@ TEST_F(MusicBackEndTest, PositionFollowsTheWallClock) {
 // The dummy driver's own clock stops and moves with the output.
 TEST_F(MusicBackEndTest, PauseHoldsTheTimeHeardAndResumesFromIt) {
     expectPauseHoldsTheTimeHeard();
+    // It ends paused: the tests after it in the same process play on a running output.
+    pauseMusic(false);
 }
 
+// The first position at or past the end is the end, and so is every one after it while the
+// output plays on for several buffers' length.
 TEST_F(MusicBackEndTest, PositionStopsAtTheEndOfTheMusic) {
-    const HSTREAM stream = createMusicStream(std::vector<int16_t>(2 * 2205, 0));  // 50 ms
+    constexpr QWORD end = 2205 * 4;  // 50 ms
+    const HSTREAM stream = createMusicStream(std::vector<int16_t>(2 * 2205, 0));
     ASSERT_TRUE(BASS_StreamPlay(stream, FALSE, 0));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(BASS_ChannelGetPosition(stream), 2205u * 4);
+    ASSERT_EQ(waitForPosition(stream, end), end);
+    const Clock::time_point reached = Clock::now();
+    const auto buffers = std::chrono::duration<double>(4 * outputBufferBytes / bytesPerSecond);
+    while (Clock::now() - reached < buffers) {
+        ASSERT_EQ(BASS_ChannelGetPosition(stream), end);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 }
 
 struct BadFile {

@@ -18,40 +18,22 @@ fail() {
 }
 
 work=$(mktemp -d)
-server=""
 show=""
 cleanup() {
     [[ -n $show ]] && kill "$show" 2>/dev/null
-    [[ -n $server ]] && kill "$server" 2>/dev/null
     wait 2>/dev/null
     rm -rf "$work"
 }
 trap cleanup EXIT
+source "$(dirname "$0")/../support/xvfb.sh"
 
 # The show runs where its data files are; without music it would end by itself at once.
 cd "$(dirname "$program")" || fail "no folder for $program"
 [[ -f muzak.mp3 && -f davirize.avfs ]] || fail "build the davirize_data target first"
 
-# A free display number, chosen by the server itself. -noreset: an X server resets itself when its
-# last client leaves and refuses whoever connects meanwhile; the probe below is its first client,
-# and the show's connection would otherwise race that reset.
 screen=1024x768x24
 [[ $mode == fullscreen ]] && screen=1280x720x24
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-server=$!
-for _ in $(seq 100); do
-    [[ -s $work/display ]] && break
-    sleep 0.1
-done
-[[ -s $work/display ]] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
-unset WAYLAND_DISPLAY
-# The number is written once the server listens; the show is started once a client gets in.
-for _ in $(seq 100); do
-    xdpyinfo >/dev/null 2>&1 && break
-    sleep 0.1
-done
-xdpyinfo >/dev/null 2>&1 || fail "Xvfb on $DISPLAY takes no clients"
+xvfb_start "$screen" || fail "$xvfb_error"
 
 # Twice on CI the show was refused its first connection to a server that had just answered the
 # probe ("cannot open the display ... x11 not available"), and never on a rerun. A refused
@@ -62,25 +44,19 @@ start_show() {
     show=$!
 }
 start_show
-window=""
 retried=""
-for _ in $(seq 150); do
-    window=$(xdotool search --onlyvisible --name 'Davirize' 2>/dev/null | head -n1)
-    [[ -n $window ]] && break
-    if ! kill -0 "$show" 2>/dev/null; then
-        if [[ -z $retried ]] && grep -q 'cannot open the display' "$work/show.log" &&
-            xdpyinfo >/dev/null 2>&1; then
-            echo "note: the server refused the show's first connection; starting it again" >&2
-            sed 's/^/  show: /' "$work/show.log" >&2
-            retried=yes
-            start_show
-            continue
-        fi
-        fail "the program ended before its window appeared"
+until window=$(xvfb_find_window 'Davirize' 15 "$show"); do
+    (($? == 2)) || fail "no window appeared"
+    if [[ -z $retried ]] && grep -q 'cannot open the display' "$work/show.log" &&
+        xdpyinfo >/dev/null 2>&1; then
+        echo "note: the server refused the show's first connection; starting it again" >&2
+        sed 's/^/  show: /' "$work/show.log" >&2
+        retried=yes
+        start_show
+        continue
     fi
-    sleep 0.1
+    fail "the program ended before its window appeared"
 done
-[[ -n $window ]] || fail "no window appeared"
 
 [[ $(xdotool getwindowname "$window") == "$title" ]] || fail "title is '$(xdotool getwindowname "$window")'"
 info=$(xwininfo -id "$window")

@@ -3,8 +3,10 @@
 // report. The music jumps the schedule through every part so that every global changes.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -32,18 +34,36 @@ TEST(TickThreadTest, TickAndReaderShareTheGlobalsWithoutRaces) {
     musicStream = createMusicStream(sound);
     BASS_Start();
 
+    // Each phase lasts until the tick has done what it is there for, within a minute (the thread
+    // sanitizer is slow, the machine may be busy).
+    const auto waitUntil = [](const std::function<bool()>& condition) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (!condition() && std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return condition();
+    };
+    std::atomic<int> ticks{0};
+    const auto tick = [&ticks] {
+        timerTick(0, 0, 0, 0, 0);
+        ++ticks;
+    };
+
     ThreadReader reader;
     {
-        PeriodicTimer timer(20 * 1000000, true, [] { timerTick(0, 0, 0, 0, 0); });
+        // Twenty ticks over the playing music, with its levels heard.
+        PeriodicTimer timer(20 * 1000000, true, tick);
         BASS_StreamPlay(musicStream, FALSE, 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        EXPECT_TRUE(waitUntil([&ticks] { return ticks >= 20 && levelLeft > 0 && levelRight > 0; }))
+            << ticks << " ticks, levels " << levelLeft << " and " << levelRight;
     }
     // Then a stream that cannot play: its error position carries the schedule through parts two
-    // and three. (The show sets musicStream once, before its timer starts; so does this test.)
+    // and three to the end, a tick each. (The show sets musicStream once, before its timer
+    // starts; so does this test.)
     musicStream = 0;
     {
-        PeriodicTimer timer(20 * 1000000, true, [] { timerTick(0, 0, 0, 0, 0); });
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        PeriodicTimer timer(20 * 1000000, true, tick);
+        EXPECT_TRUE(waitUntil([] { return quitRequested == 1; })) << "part " << currentPart;
     }
     EXPECT_GT(reader.stop(), 0);
     EXPECT_GT(animTime, 0.0f);

@@ -277,7 +277,8 @@ async function fullscreenAndEscape(browser, problems) {
           'answering Yes shows the 640 x 480 picture fullscreen, 4:3 between black bars',
           JSON.stringify(shown));
   }
-  await sleep(500);
+  // Half a second of frames more in fullscreen, however long they take, then the tap.
+  await waitForFrames(page, 25);
   // A tap: the press is remembered until the loop looks, even when the release comes first.
   // Firefox keeps Escape in fullscreen for itself, as a visitor's browser does, and only leaves
   // fullscreen: the page takes that as the show's Escape, so one tap ends the show in both.
