@@ -1,6 +1,7 @@
-// The Win32 stand-in core on its own, with this file as its backend: the queue every non-Windows
-// backend shares (post, peek, drop a window's messages, quit, a close asked for by a signal), the
-// message boxes answered in advance, and which timer ticks fall due as show time moves.
+// The Win32 stand-in core on its own, with this file as its backend (platform/backend.h): the
+// queue every non-Windows backend shares (post, peek, drop a window's messages, quit, a close
+// asked for by a signal), the message boxes answered in advance, the windows, device contexts
+// and rendering contexts it keeps by handle, and which timer ticks fall due as show time moves.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,19 +9,33 @@
 #include <utility>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/win32.h"
-#include "platform/win32_standin/backend_hooks.h"
 #include "platform/win32_standin/due_ticks.h"
 #include "platform/win32_standin/message_boxes.h"
 #include "platform/win32_standin/message_queue.h"
+#include "platform/win32_standin/window_records.h"
 
 namespace {
 
-// What this test backend's hooks saw and do.
+// What this test backend saw and does.
+struct BackendWindow {
+    HWND window;
+    int width;
+    int height;
+};
 std::vector<MSG> pendingInput;
 int eventPolls = 0;
 std::vector<std::string> boxesShown;
 std::vector<MSG> received;
+std::string refusedCall;
+bool windowsCanBeMade = true;
+std::vector<BackendWindow> backendWindows;
+int windowsDestroyed = 0;
+std::vector<DWORD> modesAsked;  // the width asked for, 0 for back to the desktop's
+std::vector<bool> cursorShown;
+std::vector<HWND> presented;
+std::vector<std::pair<HGLRC, HWND>> currentContexts;
 
 MSG message(HWND window, UINT id, WPARAM wParam = 0, LPARAM lParam = 0) {
     return MSG{window, id, wParam, lParam, 0, {}};
@@ -40,17 +55,73 @@ HWND const secondWindow = reinterpret_cast<HWND>(0x200);
 
 }  // namespace
 
-void takeBackendEvents() {
+// This backend's list: it keeps what it was told, and does what the test sets up.
+
+bool backend::admitCall(const char* function, std::initializer_list<CallArgument> arguments) {
+    return refusedCall != function;
+}
+
+int backend::messageBox(LPCSTR text, LPCSTR caption, UINT type) {
+    boxesShown.push_back(text);
+    return IDOK;
+}
+
+bool backend::changeDisplayMode(const DEVMODEA* mode) {
+    modesAsked.push_back(mode == nullptr ? 0 : mode->dmPelsWidth);
+    return true;
+}
+
+RECT backend::frameAround(DWORD style) {
+    return (style & WS_CAPTION) == WS_CAPTION ? RECT{1, 20, 2, 3} : RECT{};
+}
+
+bool backend::createWindow(HWND window, LPCSTR title, DWORD style, int width, int height) {
+    if (!windowsCanBeMade) {
+        return false;
+    }
+    backendWindows.push_back({window, width, height});
+    return true;
+}
+
+void backend::destroyWindow(HWND window) {
+    ++windowsDestroyed;
+}
+
+void backend::showWindow(HWND window) {}
+void backend::raiseWindow(HWND window) {}
+
+void backend::showCursor(bool visible) {
+    cursorShown.push_back(visible);
+}
+
+bool backend::present(HWND window) {
+    presented.push_back(window);
+    return true;
+}
+
+bool backend::createContext(HGLRC context, HWND window) {
+    return true;
+}
+
+bool backend::makeCurrent(HGLRC context, HWND window) {
+    currentContexts.push_back({context, window});
+    return true;
+}
+
+bool backend::deleteContext(HGLRC context) {
+    return true;
+}
+
+PROC backend::procAddress(LPCSTR name) {
+    return nullptr;
+}
+
+void backend::pollEvents() {
     ++eventPolls;
     for (const MSG& input : pendingInput) {
         postWindowMessage(input.hwnd, input.message, input.wParam, input.lParam);
     }
     pendingInput.clear();
-}
-
-int showUnansweredMessageBox(LPCSTR text, LPCSTR caption, UINT type) {
-    boxesShown.push_back(text);
-    return IDOK;
 }
 
 namespace {
@@ -61,11 +132,19 @@ protected:
     void TearDown() override { forgetEverything(); }
 
     static void forgetEverything() {
-        resetMessageQueue();
+        resetWin32Standin();
         pendingInput.clear();
         eventPolls = 0;
         boxesShown.clear();
         received.clear();
+        refusedCall.clear();
+        windowsCanBeMade = true;
+        backendWindows.clear();
+        windowsDestroyed = 0;
+        modesAsked.clear();
+        cursorShown.clear();
+        presented.clear();
+        currentContexts.clear();
     }
 
     static std::vector<UINT> drainedIds() {
