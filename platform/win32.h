@@ -1,10 +1,13 @@
 // The Win32, WGL and multimedia-timer subset that the show calls: the platform contract.
 //
 // On Windows this is <windows.h> itself, three of its calls routed through the platform first.
-// Elsewhere the types and constants below carry the published values, and the functions are ours:
-// platform/sdl/ (desktop window), platform/headless/ (EGL, no display), platform/scripted/ (tests)
-// and platform/timer/ implement them. Each line says what the show relies on; nothing beyond that
-// is promised.
+// Elsewhere the types and constants below carry the published values, and the functions are ours.
+// The stand-in core (platform/win32_standin/) implements the window, message, device-context and
+// WGL calls once, over the backend the program links (platform/backend.h): platform/sdl/ or
+// platform/headless/ on Linux (platform/linux_display/ forwards to the one main() chose),
+// platform/web/ in the browser, platform/scripted/ in tests. timeSetEvent is platform/timer/'s
+// (platform/web/timer.cpp on the page, platform/scripted/ in tests). Each line says what the
+// show relies on; nothing beyond that is promised.
 #pragma once
 
 #ifdef _WIN32

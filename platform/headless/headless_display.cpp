@@ -1,7 +1,7 @@
-// Implements platform/headless/headless.h, and the display functions of
-// platform/linux_display/display_backends.h without a window system: one window whose client is
-// the size main() chose, an EGL offscreen context (platform/headless/offscreen_context.h), and a
-// SwapBuffers that hands each frame to the frame sink and moves show time on by one frame.
+// Implements platform/headless/headless.h, and platform/backend.h's list without a window system
+// (headless_display:: of platform/linux_display/linux_displays.h): windows whose client is the
+// size main() chose, an EGL offscreen context (platform/headless/offscreen_context.h), and a
+// present that hands each frame to the frame sink and moves show time on by one frame.
 #include "platform/headless/headless.h"
 
 #include <cstdio>
@@ -9,14 +9,11 @@
 
 #include "common/show_facts.h"
 #include "platform/headless/offscreen_context.h"
-#include "platform/linux_display/display_backends.h"
-#include "platform/linux_display/display_window.h"
+#include "platform/linux_display/linux_displays.h"
 #include "platform/show_time.h"
 #include "platform/win32_standin/message_queue.h"
 
 namespace {
-
-struct HeadlessWindow : DisplayWindow {};
 
 int clientWidth = showWidth;
 int clientHeight = showHeight;
@@ -28,16 +25,6 @@ FrameSink frameSink = nullptr;
 void* frameSinkUser = nullptr;
 uint64_t framesSwapped = 0;
 std::vector<uint8_t> framePixels;
-
-// The context is made once per process by the offscreen module; this token stands for it.
-char contextToken;
-
-HeadlessWindow* windowOf(HWND window) {
-    return static_cast<HeadlessWindow*>(windowOfHandle(window));
-}
-HeadlessWindow* windowOf(HDC dc) {
-    return static_cast<HeadlessWindow*>(windowOfDeviceContext(dc));
-}
 
 }  // namespace
 
@@ -65,48 +52,48 @@ uint64_t headlessFramesSwapped() {
     return framesSwapped;
 }
 
-namespace headless_display {
+// Every call is admitted: nothing here refuses on demand.
+bool headless_display::admitCall(const char* function,
+                                 std::initializer_list<CallArgument> arguments) {
+    return true;
+}
 
 // Nobody is there to answer: the box goes to stderr, and a question is declined.
-int messageBox(LPCSTR text, LPCSTR caption, UINT type) {
+int headless_display::messageBox(LPCSTR text, LPCSTR caption, UINT type) {
     std::fprintf(stderr, "davirize: %s%s%s\n", caption == nullptr ? "" : caption,
                  caption != nullptr && caption[0] != '\0' ? ": " : "", text == nullptr ? "" : text);
     return (type & 0xF) == MB_YESNO ? IDNO : IDOK;
 }
 
 // There is no screen whose mode could change.
-LONG changeDisplaySettings(DEVMODEA* mode, DWORD flags) {
-    return mode == nullptr ? DISP_CHANGE_SUCCESSFUL : DISP_CHANGE_FAILED;
+bool headless_display::changeDisplayMode(const DEVMODEA* mode) {
+    return mode == nullptr;
+}
+
+// Nothing is drawn around a window nobody sees.
+RECT headless_display::frameAround(DWORD style) {
+    return RECT{};
 }
 
 // The client is the size main() chose, whatever the show asked for; the show learns it from the
 // WM_SIZE queued here, which the loop handles before its first frame.
-HWND createWindow(LPCSTR title, DWORD style, int width, int height, WNDPROC procedure) {
-    HWND window = handleOfWindow(new HeadlessWindow());
-    attachWindow(window, procedure);
+bool headless_display::createWindow(HWND window, LPCSTR title, DWORD style, int width, int height) {
     postWindowMessage(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(clientWidth, clientHeight));
-    return window;
+    return true;
 }
 
-BOOL destroyWindow(HWND window) {
-    detachWindow(window);
-    delete windowOf(window);
-    return TRUE;
-}
+// Nothing is kept for a window.
+void headless_display::destroyWindow(HWND window) {}
 
-BOOL showWindow(HWND window) {
+void headless_display::showWindow(HWND window) {
     sendWindowMessage(window, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), 0);
-    return FALSE;
 }
 
-BOOL setForegroundWindow(HWND window) {
-    return TRUE;
-}
+// There is one window in front of nobody, and no cursor.
+void headless_display::raiseWindow(HWND window) {}
+void headless_display::showCursor(bool visible) {}
 
-// There is no cursor.
-void setCursorVisible(bool visible) {}
-
-BOOL swapBuffers(HDC dc) {
+bool headless_display::present(HWND window) {
     if (frameSink != nullptr) {
         readOffscreenRgbaInto(framePixels);
         if (!framePixels.empty()) {
@@ -120,35 +107,32 @@ BOOL swapBuffers(HDC dc) {
     return TRUE;
 }
 
-HGLRC createContext(HDC dc) {
-    if (!windowOf(dc)->pixelFormatSet || !makeOffscreenContextCurrent(clientWidth, clientHeight)) {
-        return nullptr;
+// The offscreen module makes one context per process and keeps it; every context the show makes
+// stands for it.
+bool headless_display::createContext(HGLRC context, HWND window) {
+    if (!makeOffscreenContextCurrent(clientWidth, clientHeight)) {
+        return false;
     }
     // Made, not yet current: that is wglMakeCurrent's step.
     releaseOffscreenContext();
-    return reinterpret_cast<HGLRC>(&contextToken);
+    return true;
 }
 
-BOOL makeCurrent(HDC dc, HGLRC context) {
+bool headless_display::makeCurrent(HGLRC context, HWND window) {
     if (context == nullptr) {
         releaseOffscreenContext();
-        return TRUE;
+        return true;
     }
-    if (dc == nullptr || context != reinterpret_cast<HGLRC>(&contextToken)) {
-        return FALSE;
-    }
-    return makeOffscreenContextCurrent(clientWidth, clientHeight) ? TRUE : FALSE;
+    return makeOffscreenContextCurrent(clientWidth, clientHeight);
 }
 
-BOOL deleteContext(HGLRC context) {
-    return context == reinterpret_cast<HGLRC>(&contextToken) ? TRUE : FALSE;
+bool headless_display::deleteContext(HGLRC context) {
+    return true;
 }
 
-PROC getProcAddress(LPCSTR name) {
+PROC headless_display::procAddress(LPCSTR name) {
     return reinterpret_cast<PROC>(offscreenProcAddress(name));
 }
 
 // No input arrives without a window system.
-void pollEvents() {}
-
-}  // namespace headless_display
+void headless_display::pollEvents() {}

@@ -1,4 +1,4 @@
-// Implements the pixel format and the 4:3 fit of platform/linux_display/display_window.h.
+// Implements the 4:3 fit of platform/linux_display/display_window.h.
 #include "platform/linux_display/display_window.h"
 
 void largestFourByThree(int width, int height, int* fitWidth, int* fitHeight) {
@@ -9,13 +9,4 @@ void largestFourByThree(int width, int height, int* fitWidth, int* fitHeight) {
         *fitWidth = width;
         *fitHeight = static_cast<int>(static_cast<long long>(width) * 3 / 4);
     }
-}
-
-int chooseOfferedPixelFormat(const PIXELFORMATDESCRIPTOR* descriptor) {
-    if (descriptor == nullptr || descriptor->nSize != sizeof(PIXELFORMATDESCRIPTOR) ||
-        descriptor->iPixelType != PFD_TYPE_RGBA) {
-        return 0;
-    }
-    const DWORD needed = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL;
-    return (descriptor->dwFlags & needed) == needed ? 1 : 0;
 }

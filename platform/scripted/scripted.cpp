@@ -1,19 +1,23 @@
-// Implements platform/win32.h (user32, gdi32, WGL, winmm) and platform/bass.h for tests, each
-// call recorded. The messages go through the stand-in core's queue
-// (platform/win32_standin/message_queue.h), as on every other backend.
+// Implements platform/backend.h for tests, and platform/bass.h and timeSetEvent of
+// platform/win32.h, each call recorded. The Win32 window, message, device-context and WGL
+// functions are the stand-in core's (platform/win32_standin/), as on every other backend: it
+// tells this backend of each call (admitCall), which records it, runs the test's hook and
+// refuses it when the test asked for that call to fail. There is no window system: the windows
+// and contexts are the core's records alone, unless a test asks for a real OpenGL context.
 #include "platform/scripted/scripted.h"
 
 #include <cstdio>
 #include <cstring>
 #include <deque>
-#include <map>
-#include <set>
 #include <mutex>
+#include <set>
 #include <utility>
 
+#include "platform/backend.h"
 #include "platform/bass.h"
 #include "platform/headless/offscreen_context.h"
 #include "platform/win32_standin/message_queue.h"
+#include "platform/win32_standin/window_records.h"
 
 namespace {
 
@@ -21,31 +25,20 @@ struct ScriptState {
     std::vector<ScriptedCall> calls;
     std::deque<int> answers;
     std::multiset<std::string> failures;
-    std::map<std::string, WNDPROC> classes;
     std::function<void(const ScriptedCall&)> hook;
     WNDCLASSA windowClass = {};
     DEVMODEA displayMode = {};
     PIXELFORMATDESCRIPTOR pixelFormat = {};
-    bool windowExists = false;
+    HWND lastWindow = nullptr;
     int clientWidth = 0;
     int clientHeight = 0;
-    int cursorCount = 0;
     int swaps = 0;
     bool offscreen = false;
 };
 
 ScriptState state;
-// The tick thread of a test may call in while the main thread does; the lock covers the message
-// queue as well.
+// The tick thread of a test may call in while the main thread does.
 std::recursive_mutex stateMutex;
-
-// Fake handles: distinct, non-null, never dereferenced.
-HWND const scriptedWindow = reinterpret_cast<HWND>(0x1001);
-HDC const scriptedDeviceContext = reinterpret_cast<HDC>(0x2001);
-HGLRC const scriptedRenderingContext = reinterpret_cast<HGLRC>(0x3001);
-HINSTANCE const scriptedModule = reinterpret_cast<HINSTANCE>(0x4001);
-HICON const scriptedIcon = reinterpret_cast<HICON>(0x5001);
-HCURSOR const scriptedCursor = reinterpret_cast<HCURSOR>(0x5002);
 
 std::string text(LPCSTR value) {
     if (value == nullptr) {
@@ -93,7 +86,129 @@ bool record(const char* function, std::vector<std::string> arguments) {
     return fail;
 }
 
+// The structures a call reads are kept as the show handed them over, and shown as a record of
+// the call always showed them: a class by its name, a display mode as "mode" or "null", a pixel
+// format not at all.
+void keepOrShow(const CallArgument& argument, std::vector<std::string>& shown) {
+    std::lock_guard<std::recursive_mutex> lock(stateMutex);
+    switch (argument.kind) {
+        case CallArgument::Kind::text:
+            shown.push_back(text(static_cast<LPCSTR>(argument.pointer)));
+            break;
+        case CallArgument::Kind::number:
+            shown.push_back(number(argument.value));
+            break;
+        case CallArgument::Kind::flags:
+            shown.push_back(hex(static_cast<uint64_t>(argument.value)));
+            break;
+        case CallArgument::Kind::handle:
+            shown.push_back(handle(argument.pointer));
+            break;
+        case CallArgument::Kind::windowClass: {
+            const auto* windowClass = static_cast<const WNDCLASSA*>(argument.pointer);
+            if (windowClass != nullptr) {
+                state.windowClass = *windowClass;
+            }
+            shown.push_back(text(windowClass == nullptr ? nullptr : windowClass->lpszClassName));
+            break;
+        }
+        case CallArgument::Kind::displayMode:
+            if (argument.pointer != nullptr) {
+                state.displayMode = *static_cast<const DEVMODEA*>(argument.pointer);
+            }
+            shown.push_back(argument.pointer == nullptr ? "null" : "mode");
+            break;
+        case CallArgument::Kind::pixelFormat:
+            if (argument.pointer != nullptr) {
+                state.pixelFormat = *static_cast<const PIXELFORMATDESCRIPTOR*>(argument.pointer);
+            }
+            break;
+    }
+}
+
 }  // namespace
+
+// The list of platform/backend.h, as a script.
+
+bool backend::admitCall(const char* function, std::initializer_list<CallArgument> arguments) {
+    std::vector<std::string> shown;
+    for (const CallArgument& argument : arguments) {
+        keepOrShow(argument, shown);
+    }
+    return !record(function, std::move(shown));
+}
+
+int backend::messageBox(LPCSTR text, LPCSTR caption, UINT type) {
+    std::lock_guard<std::recursive_mutex> lock(stateMutex);
+    const bool yesNo = (type & 0xF) == MB_YESNO;
+    if (state.answers.empty()) {
+        return yesNo ? IDYES : IDOK;
+    }
+    const int answer = state.answers.front();
+    state.answers.pop_front();
+    return answer;
+}
+
+bool backend::changeDisplayMode(const DEVMODEA* mode) {
+    return true;
+}
+
+// Like the window manager's frame around a captioned window: 3 pixels each side, 22 for the
+// title bar, so a test sees whether the shell passes the widened rectangle on.
+RECT backend::frameAround(DWORD style) {
+    return (style & WS_CAPTION) == WS_CAPTION ? RECT{3, 22, 3, 3} : RECT{};
+}
+
+bool backend::createWindow(HWND window, LPCSTR title, DWORD style, int width, int height) {
+    std::lock_guard<std::recursive_mutex> lock(stateMutex);
+    state.lastWindow = window;
+    state.clientWidth = width;
+    state.clientHeight = height;
+    return true;
+}
+
+void backend::destroyWindow(HWND window) {}
+void backend::showWindow(HWND window) {}
+void backend::raiseWindow(HWND window) {}
+void backend::showCursor(bool visible) {}
+
+bool backend::present(HWND window) {
+    std::lock_guard<std::recursive_mutex> lock(stateMutex);
+    if (++state.swaps == scriptedRunawayFrames) {
+        postWindowMessageFirst(nullptr, WM_QUIT, scriptedRunawayExitCode, 0);
+    }
+    return true;
+}
+
+bool backend::createContext(HGLRC context, HWND window) {
+    return true;
+}
+
+bool backend::makeCurrent(HGLRC context, HWND window) {
+    std::lock_guard<std::recursive_mutex> lock(stateMutex);
+    if (!state.offscreen) {
+        return true;
+    }
+    if (context == nullptr) {
+        releaseOffscreenContext();
+        return true;
+    }
+    return makeOffscreenContextCurrent(state.clientWidth, state.clientHeight);
+}
+
+bool backend::deleteContext(HGLRC context) {
+    return true;
+}
+
+PROC backend::procAddress(LPCSTR name) {
+    std::lock_guard<std::recursive_mutex> lock(stateMutex);
+    return state.offscreen ? reinterpret_cast<PROC>(offscreenProcAddress(name)) : nullptr;
+}
+
+// The test posts its messages itself (postScriptedMessage).
+void backend::pollEvents() {}
+
+// What a test tells the script and asks of it.
 
 void resetScriptedPlatform() {
     std::lock_guard<std::recursive_mutex> lock(stateMutex);
@@ -101,7 +216,7 @@ void resetScriptedPlatform() {
         releaseOffscreenContext();
     }
     state = ScriptState();
-    resetMessageQueue();
+    resetWin32Standin();
 }
 
 void answerMessageBoxes(std::vector<int> answers) {
@@ -116,7 +231,8 @@ void failNextCall(const std::string& function) {
 
 void postScriptedMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     std::lock_guard<std::recursive_mutex> lock(stateMutex);
-    postWindowMessage(scriptedWindow, message, wParam, lParam);
+    const HWND window = state.lastWindow != nullptr ? state.lastWindow : nextWindowHandle();
+    postWindowMessage(window, message, wParam, lParam);
 }
 
 void setScriptedCallHook(std::function<void(const ScriptedCall&)> hook) {
@@ -173,269 +289,7 @@ const PIXELFORMATDESCRIPTOR& lastPixelFormatDescriptor() {
     return state.pixelFormat;
 }
 int scriptedCursorCount() {
-    return state.cursorCount;
-}
-
-// user32
-
-int WINAPI MessageBoxA(HWND owner, LPCSTR messageText, LPCSTR caption, UINT type) {
-    record("MessageBoxA", {handle(owner), text(messageText), text(caption), hex(type)});
-    std::lock_guard<std::recursive_mutex> lock(stateMutex);
-    const bool yesNo = (type & 0xF) == MB_YESNO;
-    if (state.answers.empty()) {
-        return yesNo ? IDYES : IDOK;
-    }
-    const int answer = state.answers.front();
-    state.answers.pop_front();
-    return answer;
-}
-
-WORD WINAPI RegisterClassA(const WNDCLASSA* windowClass) {
-    if (record("RegisterClassA", {text(windowClass->lpszClassName)})) {
-        return 0;
-    }
-    std::lock_guard<std::recursive_mutex> lock(stateMutex);
-    state.windowClass = *windowClass;
-    if (!state.classes.emplace(windowClass->lpszClassName, windowClass->lpfnWndProc).second) {
-        return 0;
-    }
-    return 0xC001;
-}
-
-BOOL WINAPI UnregisterClassA(LPCSTR className, HINSTANCE instance) {
-    if (record("UnregisterClassA", {text(className), handle(instance)})) {
-        return FALSE;
-    }
-    std::lock_guard<std::recursive_mutex> lock(stateMutex);
-    return state.classes.erase(className) == 1 ? TRUE : FALSE;
-}
-
-HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name) {
-    record("LoadIconA", {handle(instance), text(name)});
-    return scriptedIcon;
-}
-
-HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name) {
-    record("LoadCursorA", {handle(instance), text(name)});
-    return scriptedCursor;
-}
-
-HMODULE WINAPI GetModuleHandleA(LPCSTR moduleName) {
-    record("GetModuleHandleA", {text(moduleName)});
-    return scriptedModule;
-}
-
-LONG WINAPI ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
-    if (mode != nullptr) {
-        std::lock_guard<std::recursive_mutex> lock(stateMutex);
-        state.displayMode = *mode;
-    }
-    if (record("ChangeDisplaySettingsA", {mode == nullptr ? "null" : "mode", hex(flags)})) {
-        return DISP_CHANGE_FAILED;
-    }
-    return DISP_CHANGE_SUCCESSFUL;
-}
-
-// Like the window manager's frame around a captioned window: 3 pixels each side, 22 for the
-// title bar, so a test sees whether the shell passes the widened rectangle on.
-BOOL WINAPI AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD exStyle) {
-    record("AdjustWindowRectEx", {number(rect->left), number(rect->top), number(rect->right),
-                                  number(rect->bottom), hex(style), number(menu), hex(exStyle)});
-    if ((style & WS_CAPTION) == WS_CAPTION) {
-        rect->left -= 3;
-        rect->right += 3;
-        rect->top -= 22;
-        rect->bottom += 3;
-    }
-    return TRUE;
-}
-
-HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, int x,
-                            int y, int width, int height, HWND parent, HMENU menu,
-                            HINSTANCE instance, LPVOID param) {
-    if (record("CreateWindowExA",
-               {hex(exStyle), text(className), text(title), hex(style), number(x), number(y),
-                number(width), number(height), handle(parent), handle(menu), handle(instance),
-                handle(param)})) {
-        return nullptr;
-    }
-    std::lock_guard<std::recursive_mutex> lock(stateMutex);
-    auto registered = state.classes.find(className == nullptr ? "" : className);
-    if (registered == state.classes.end()) {
-        return nullptr;
-    }
-    attachWindow(scriptedWindow, registered->second);
-    state.windowExists = true;
-    const bool framed = (style & WS_CAPTION) == WS_CAPTION;
-    state.clientWidth = framed ? width - 6 : width;
-    state.clientHeight = framed ? height - 25 : height;
-    return scriptedWindow;
-}
-
-BOOL WINAPI DestroyWindow(HWND window) {
-    if (record("DestroyWindow", {handle(window)})) {
-        return FALSE;
-    }
-    std::lock_guard<std::recursive_mutex> lock(stateMutex);
-    if (window != scriptedWindow || !state.windowExists) {
-        return FALSE;
-    }
-    detachWindow(window);
-    state.windowExists = false;
-    return TRUE;
-}
-
-BOOL WINAPI ShowWindow(HWND window, int showCommand) {
-    record("ShowWindow", {handle(window), number(showCommand)});
-    return FALSE;
-}
-
-BOOL WINAPI SetForegroundWindow(HWND window) {
-    record("SetForegroundWindow", {handle(window)});
-    return TRUE;
-}
-
-HWND WINAPI SetFocus(HWND window) {
-    record("SetFocus", {handle(window)});
-    return nullptr;
-}
-
-int WINAPI ShowCursor(BOOL show) {
-    record("ShowCursor", {number(show)});
-    std::lock_guard<std::recursive_mutex> lock(stateMutex);
-    state.cursorCount += show ? 1 : -1;
-    return state.cursorCount;
-}
-
-BOOL WINAPI PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UINT remove) {
-    record("PeekMessageA", {handle(window), number(filterMin), number(filterMax), hex(remove)});
-    std::lock_guard<std::recursive_mutex> lock(stateMutex);
-    return takeWindowMessage(message, (remove & PM_REMOVE) != 0) ? TRUE : FALSE;
-}
-
-BOOL WINAPI TranslateMessage(const MSG* message) {
-    record("TranslateMessage", {hex(message->message)});
-    return FALSE;
-}
-
-LRESULT WINAPI DispatchMessageA(const MSG* message) {
-    record("DispatchMessageA", {hex(message->message), hex(message->wParam),
-                                hex(static_cast<uint64_t>(message->lParam))});
-    WNDPROC procedure;
-    {
-        std::lock_guard<std::recursive_mutex> lock(stateMutex);
-        procedure = attachedWindowProcedure(message->hwnd);
-    }
-    // Outside the lock: the procedure calls back into the platform.
-    return procedure == nullptr
-               ? 0
-               : procedure(message->hwnd, message->message, message->wParam, message->lParam);
-}
-
-// The close command turns into WM_CLOSE, as the system's default handling does.
-LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    record("DefWindowProcA",
-           {handle(window), hex(message), hex(wParam), hex(static_cast<uint64_t>(lParam))});
-    if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE) {
-        WNDPROC procedure;
-        {
-            std::lock_guard<std::recursive_mutex> lock(stateMutex);
-            procedure = attachedWindowProcedure(window);
-        }
-        if (procedure != nullptr) {
-            procedure(window, WM_CLOSE, 0, 0);
-        }
-    }
-    return 0;
-}
-
-void WINAPI PostQuitMessage(int exitCode) {
-    record("PostQuitMessage", {number(exitCode)});
-    std::lock_guard<std::recursive_mutex> lock(stateMutex);
-    postWindowMessage(nullptr, WM_QUIT, static_cast<WPARAM>(exitCode), 0);
-}
-
-// gdi32
-
-HDC WINAPI GetDC(HWND window) {
-    if (record("GetDC", {handle(window)})) {
-        return nullptr;
-    }
-    return window == scriptedWindow ? scriptedDeviceContext : nullptr;
-}
-
-int WINAPI ReleaseDC(HWND window, HDC dc) {
-    if (record("ReleaseDC", {handle(window), handle(dc)})) {
-        return 0;
-    }
-    return dc == scriptedDeviceContext ? 1 : 0;
-}
-
-int WINAPI ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR* descriptor) {
-    {
-        std::lock_guard<std::recursive_mutex> lock(stateMutex);
-        state.pixelFormat = *descriptor;
-    }
-    if (record("ChoosePixelFormat", {handle(dc)})) {
-        return 0;
-    }
-    return 1;
-}
-
-BOOL WINAPI SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR* descriptor) {
-    if (record("SetPixelFormat", {handle(dc), number(format)})) {
-        return FALSE;
-    }
-    return format == 1 ? TRUE : FALSE;
-}
-
-BOOL WINAPI SwapBuffers(HDC dc) {
-    record("SwapBuffers", {handle(dc)});
-    std::lock_guard<std::recursive_mutex> lock(stateMutex);
-    if (++state.swaps == scriptedRunawayFrames) {
-        postWindowMessageFirst(nullptr, WM_QUIT, scriptedRunawayExitCode, 0);
-    }
-    return TRUE;
-}
-
-// WGL
-
-HGLRC WINAPI wglCreateContext(HDC dc) {
-    if (record("wglCreateContext", {handle(dc)})) {
-        return nullptr;
-    }
-    return scriptedRenderingContext;
-}
-
-BOOL WINAPI wglMakeCurrent(HDC dc, HGLRC context) {
-    if (record("wglMakeCurrent", {handle(dc), handle(context)})) {
-        return FALSE;
-    }
-    std::lock_guard<std::recursive_mutex> lock(stateMutex);
-    if (state.offscreen) {
-        if (context == nullptr) {
-            releaseOffscreenContext();
-        } else if (!makeOffscreenContextCurrent(state.clientWidth, state.clientHeight)) {
-            return FALSE;
-        }
-    }
-    return TRUE;
-}
-
-BOOL WINAPI wglDeleteContext(HGLRC context) {
-    if (record("wglDeleteContext", {handle(context)})) {
-        return FALSE;
-    }
-    return context == scriptedRenderingContext ? TRUE : FALSE;
-}
-
-PROC WINAPI wglGetProcAddress(LPCSTR name) {
-    record("wglGetProcAddress", {text(name)});
-    std::lock_guard<std::recursive_mutex> lock(stateMutex);
-    if (!state.offscreen) {
-        return nullptr;
-    }
-    return reinterpret_cast<PROC>(offscreenProcAddress(name));
+    return cursorShowCount();
 }
 
 // winmm: the tick never runs in a scripted test.

@@ -1,7 +1,9 @@
-// The scripted platform for tests: implements the whole of platform/win32.h and platform/bass.h
-// without a window system. It answers message boxes as the test says, makes any single call fail
-// on demand, queues the messages the test posts and records every call with its arguments.
-// Music and timer calls are recorded and do nothing, so the tick never runs.
+// The scripted platform for tests: the backend of the stand-in core without a window system
+// (platform/backend.h), with platform/bass.h and timeSetEvent, so a program linking it has the
+// whole of platform/win32.h, the core's own code for the window, message, device-context and WGL
+// calls. It answers message boxes as the test says, makes any single call fail on demand, queues
+// the messages the test posts and records every call with its arguments. Music and timer calls
+// are recorded and do nothing, so the tick never runs.
 #pragma once
 
 #include <functional>
@@ -12,7 +14,10 @@
 
 struct ScriptedCall {
     std::string function;
-    std::vector<std::string> arguments;  // texts as given, numbers in decimal, flags in hex
+    // Texts as given (a resource number as #32512), numbers in decimal, flags and handles in hex
+    // (the core's handles: windows 0x1001..., device contexts 0x2001..., rendering contexts
+    // 0x3001..., the module 0x4001), null as null.
+    std::vector<std::string> arguments;
 };
 
 struct ScriptedMessageBox {
@@ -32,7 +37,8 @@ void answerMessageBoxes(std::vector<int> answers);
 // function reports failure. Later calls succeed again.
 void failNextCall(const std::string& function);
 
-// Queues a message for the show's window (the last window made); PeekMessageA takes it.
+// Queues a message for the show's window (the last window made, or before any the one to come);
+// PeekMessageA takes it.
 void postScriptedMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 
 // Runs after each recorded call, with that call: the place where a test acts at a given moment.

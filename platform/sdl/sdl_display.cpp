@@ -1,9 +1,9 @@
-// Implements the display functions of platform/linux_display/display_backends.h on the desktop
-// with SDL2: message boxes, a window with an OpenGL compatibility context, desktop fullscreen
-// rendered into a framebuffer object and shown centred with black bars, window events as Win32
-// messages, and a SwapBuffers that never runs faster than the display. With the viewer on
-// (program/viewer/viewer.h) it composes the ticks before each frame, saves the frame asked for
-// and shows the viewer's status in the window's title.
+// Implements platform/backend.h's list on the desktop with SDL2 (sdl_display:: of
+// platform/linux_display/linux_displays.h): message boxes, windows with an OpenGL compatibility
+// context, desktop fullscreen rendered into a framebuffer object and shown centred with black
+// bars, window events as Win32 messages, and a present that never runs faster than the display.
+// With the viewer on (program/viewer/viewer.h) it composes the ticks before each frame, saves the
+// frame asked for and shows the viewer's status in the window's title.
 #include <SDL.h>
 
 #include <algorithm>
@@ -11,13 +11,15 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "program/capture/screenshot.h"
-#include "platform/linux_display/display_backends.h"
 #include "platform/linux_display/display_window.h"
+#include "platform/linux_display/linux_displays.h"
 #include "platform/linux_display/framebuffer_objects.h"
 #include "platform/sdl/sdl_hints.h"
 #include "platform/sdl/virtual_keys.h"
@@ -31,7 +33,8 @@
 
 namespace {
 
-struct SdlWindow : DisplayWindow {
+struct SdlWindow {
+    HWND handle = nullptr;  // the core's
     SDL_Window* window = nullptr;
     std::string title;  // the show's, before the viewer's status
     bool fullscreenDesktop = false;
@@ -46,7 +49,7 @@ struct SdlWindow : DisplayWindow {
 
 struct SdlContext {
     SDL_GLContext context = nullptr;
-    SdlWindow* window = nullptr;
+    HWND window = nullptr;  // the one it was last made current with
 };
 
 const char windowDataKey[] = "davirize";
@@ -56,15 +59,16 @@ bool desktopFullscreenRequested = false;
 SdlWindow* fullscreenWindow = nullptr;
 FramebufferFunctions fbo;
 bool fboLoaded = false;
+std::map<HWND, std::unique_ptr<SdlWindow>> windows;
+std::map<HGLRC, SdlContext> contexts;
 
+// Null for a window already destroyed.
 SdlWindow* windowOf(HWND window) {
-    return static_cast<SdlWindow*>(windowOfHandle(window));
-}
-SdlWindow* windowOf(HDC dc) {
-    return static_cast<SdlWindow*>(windowOfDeviceContext(dc));
+    auto found = windows.find(window);
+    return found == windows.end() ? nullptr : found->second.get();
 }
 HWND handleOf(SdlWindow* window) {
-    return handleOfWindow(window);
+    return window->handle;
 }
 
 // The displays the environment names, as "DISPLAY=:0 or WAYLAND_DISPLAY=wayland-0".
@@ -331,9 +335,12 @@ bool openDesktopDisplay() {
     return ensureVideo();
 }
 
-namespace sdl_display {
+// Every call is admitted: nothing here refuses on demand.
+bool sdl_display::admitCall(const char* function, std::initializer_list<CallArgument> arguments) {
+    return true;
+}
 
-int messageBox(LPCSTR text, LPCSTR caption, UINT type) {
+int sdl_display::messageBox(LPCSTR text, LPCSTR caption, UINT type) {
     const bool yesNo = (type & 0xF) == MB_YESNO;
     Uint32 flags = SDL_MESSAGEBOX_INFORMATION;
     if ((type & 0xF0) == MB_ICONSTOP) {
@@ -370,27 +377,30 @@ int messageBox(LPCSTR text, LPCSTR caption, UINT type) {
 // No exclusive mode switch: a fullscreen request becomes a desktop-fullscreen window, possible
 // wherever SDL can see a display. Going back hides the fullscreen window, uncovering the desktop
 // as it was.
-LONG changeDisplaySettings(DEVMODEA* mode, DWORD flags) {
+bool sdl_display::changeDisplayMode(const DEVMODEA* mode) {
     if (mode == nullptr) {
         desktopFullscreenRequested = false;
         if (fullscreenWindow != nullptr) {
             SDL_HideWindow(fullscreenWindow->window);
         }
-        return DISP_CHANGE_SUCCESSFUL;
+        return true;
     }
-    const DWORD sizeFields = DM_PELSWIDTH | DM_PELSHEIGHT;
     SDL_DisplayMode desktop;
-    if ((flags & ~CDS_FULLSCREEN) != 0 || (mode->dmFields & sizeFields) != sizeFields ||
-        !ensureVideo() || SDL_GetDesktopDisplayMode(0, &desktop) != 0) {
-        return DISP_CHANGE_FAILED;
+    if (!ensureVideo() || SDL_GetDesktopDisplayMode(0, &desktop) != 0) {
+        return false;
     }
     desktopFullscreenRequested = true;
-    return DISP_CHANGE_SUCCESSFUL;
+    return true;
 }
 
-HWND createWindow(LPCSTR title, DWORD style, int width, int height, WNDPROC procedure) {
+// The window manager draws the frame outside the client area.
+RECT sdl_display::frameAround(DWORD style) {
+    return RECT{};
+}
+
+bool sdl_display::createWindow(HWND handle, LPCSTR title, DWORD style, int width, int height) {
     if (!ensureVideo()) {
-        return nullptr;
+        return false;
     }
     // The visual is chosen with the window, so the one offered pixel format is fixed here.
     SDL_GL_ResetAttributes();
@@ -401,7 +411,9 @@ HWND createWindow(LPCSTR title, DWORD style, int width, int height, WNDPROC proc
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
 
-    auto* window = new SdlWindow();
+    auto made = std::make_unique<SdlWindow>();
+    SdlWindow* window = made.get();
+    window->handle = handle;
     window->fullscreenDesktop = desktopFullscreenRequested && (style & WS_CAPTION) != WS_CAPTION;
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
     if ((style & WS_CAPTION) != WS_CAPTION) {
@@ -424,8 +436,7 @@ HWND createWindow(LPCSTR title, DWORD style, int width, int height, WNDPROC proc
     window->window = SDL_CreateWindow(title, left, top, width, height, flags);
     if (window->window == nullptr) {
         std::fprintf(stderr, "davirize: no window: %s\n", SDL_GetError());
-        delete window;
-        return nullptr;
+        return false;
     }
     SDL_SetWindowData(window->window, windowDataKey, window);
     window->title = title;
@@ -434,41 +445,37 @@ HWND createWindow(LPCSTR title, DWORD style, int width, int height, WNDPROC proc
     }
     setProgramIcon(window->window);
     measureClient(window);
-    attachWindow(handleOf(window), procedure);
+    windows[handle] = std::move(made);
     postClientSize(window);
-    return handleOf(window);
+    return true;
 }
 
-BOOL destroyWindow(HWND handle) {
+void sdl_display::destroyWindow(HWND handle) {
     SdlWindow* window = windowOf(handle);
-    detachWindow(handle);
     if (fullscreenWindow == window) {
         fullscreenWindow = nullptr;
     }
     SDL_DestroyWindow(window->window);
-    delete window;
-    return TRUE;
+    windows.erase(handle);
 }
 
-BOOL showWindow(HWND handle) {
+void sdl_display::showWindow(HWND handle) {
     SDL_ShowWindow(windowOf(handle)->window);
     sendWindowMessage(handle, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), 0);
-    return FALSE;
 }
 
-BOOL setForegroundWindow(HWND handle) {
+void sdl_display::raiseWindow(HWND handle) {
     SDL_RaiseWindow(windowOf(handle)->window);
-    return TRUE;
 }
 
-void setCursorVisible(bool visible) {
+void sdl_display::showCursor(bool visible) {
     if (videoReady) {
         SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
     }
 }
 
-BOOL swapBuffers(HDC dc) {
-    SdlWindow* window = windowOf(dc);
+bool sdl_display::present(HWND handle) {
+    SdlWindow* window = windowOf(handle);
     if (viewerTakeScreenshotRequest()) {
         saveFrameDrawn(window);
     }
@@ -485,58 +492,55 @@ BOOL swapBuffers(HDC dc) {
     return TRUE;
 }
 
-HGLRC createContext(HDC dc) {
-    SdlWindow* window = windowOf(dc);
-    if (!window->pixelFormatSet) {
-        return nullptr;
-    }
+bool sdl_display::createContext(HGLRC handle, HWND window) {
     SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
     SDL_GLContext previousContext = SDL_GL_GetCurrentContext();
-    SDL_GLContext context = SDL_GL_CreateContext(window->window);
+    SDL_GLContext context = SDL_GL_CreateContext(windowOf(window)->window);
     if (context == nullptr) {
         std::fprintf(stderr, "davirize: no OpenGL context: %s\n", SDL_GetError());
-        return nullptr;
+        return false;
     }
     // Vsync where the driver allows it; SwapBuffers paces itself where it does not.
     SDL_GL_SetSwapInterval(1);
     // SDL makes a new context current; making it current is wglMakeCurrent's step.
     SDL_GL_MakeCurrent(previousWindow, previousContext);
-    auto* made = new SdlContext();
-    made->context = context;
-    return reinterpret_cast<HGLRC>(made);
+    contexts[handle].context = context;
+    return true;
 }
 
-BOOL makeCurrent(HDC dc, HGLRC handle) {
+bool sdl_display::makeCurrent(HGLRC handle, HWND window) {
     if (handle == nullptr) {
-        return SDL_GL_MakeCurrent(nullptr, nullptr) == 0 ? TRUE : FALSE;
+        return SDL_GL_MakeCurrent(nullptr, nullptr) == 0;
     }
-    auto* context = reinterpret_cast<SdlContext*>(handle);
-    if (dc == nullptr || SDL_GL_MakeCurrent(windowOf(dc)->window, context->context) != 0) {
-        return FALSE;
+    SdlContext& context = contexts[handle];
+    if (SDL_GL_MakeCurrent(windowOf(window)->window, context.context) != 0) {
+        return false;
     }
-    context->window = windowOf(dc);
-    sizeFullscreenFramebuffer(context->window);
-    return TRUE;
+    context.window = window;
+    sizeFullscreenFramebuffer(windowOf(window));
+    return true;
 }
 
-BOOL deleteContext(HGLRC handle) {
-    auto* context = reinterpret_cast<SdlContext*>(handle);
-    if (context->window != nullptr && context->window->target.framebuffer != 0 &&
-        SDL_GL_MakeCurrent(context->window->window, context->context) == 0) {
-        releaseFullscreenFramebuffer(context->window);
+// The fullscreen framebuffer belongs to the context: it goes with it.
+bool sdl_display::deleteContext(HGLRC handle) {
+    const SdlContext context = contexts[handle];
+    contexts.erase(handle);
+    SdlWindow* window = windowOf(context.window);
+    if (window != nullptr && window->target.framebuffer != 0 &&
+        SDL_GL_MakeCurrent(window->window, context.context) == 0) {
+        releaseFullscreenFramebuffer(window);
         SDL_GL_MakeCurrent(nullptr, nullptr);
     }
-    SDL_GL_DeleteContext(context->context);
-    delete context;
-    return TRUE;
+    SDL_GL_DeleteContext(context.context);
+    return true;
 }
 
-PROC getProcAddress(LPCSTR name) {
+PROC sdl_display::procAddress(LPCSTR name) {
     return reinterpret_cast<PROC>(SDL_GL_GetProcAddress(name));
 }
 
 // Runs once per pass of the show's loop, so also before every frame.
-void pollEvents() {
+void sdl_display::pollEvents() {
     viewerBeforeFrame();
     if (!videoReady) {
         return;
@@ -584,5 +588,3 @@ void pollEvents() {
         }
     }
 }
-
-}  // namespace sdl_display

@@ -1,9 +1,10 @@
-// Implements takeBackendEvents of platform/win32_standin/backend_hooks.h in the browser: page
-// events (keys, the page hidden or shown, the page left) come in as window messages through
-// page_next_event. The message functions of platform/win32.h are the stand-in core's.
+// Implements admitCall and pollEvents of platform/backend.h in the browser: every call is
+// admitted, and page events (keys, the page hidden or shown, the page left) come in as window
+// messages through page_next_event. The message functions of platform/win32.h are the stand-in
+// core's.
+#include "platform/backend.h"
 #include "platform/web/page.h"
 #include "platform/web/web_display.h"
-#include "platform/win32_standin/backend_hooks.h"
 #include "platform/win32_standin/message_queue.h"
 
 namespace {
@@ -22,9 +23,14 @@ void takePageEvents() {
 
 }  // namespace
 
+// Nothing on the page refuses a call on demand.
+bool backend::admitCall(const char* function, std::initializer_list<CallArgument> arguments) {
+    return true;
+}
+
 // The loop spins without drawing while the page is hidden: each empty look lets the browser run
 // a while, so the page's timer and audio go on and the tab stays responsive.
-void takeBackendEvents() {
+void backend::pollEvents() {
     takePageEvents();
     if (!windowMessagesQueued() && page_hidden()) {
         page_idle(20);

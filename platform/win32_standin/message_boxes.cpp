@@ -1,13 +1,13 @@
 // Implements MessageBoxA of platform/win32.h for every backend built on the stand-in core: a box
 // answered in advance returns its answer without showing; any other is the backend's to show
-// (showUnansweredMessageBox, backend_hooks.h).
+// (messageBox, platform/backend.h).
 #include "platform/win32_standin/message_boxes.h"
 
 #include <map>
 #include <string>
 
+#include "platform/backend.h"
 #include "platform/win32.h"
-#include "platform/win32_standin/backend_hooks.h"
 
 namespace {
 
@@ -20,9 +20,13 @@ void answerMessageBoxInAdvance(const char* text, int answer) {
 }
 
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+    if (!backend::admitCall("MessageBoxA", {handleArgument(owner), textArgument(text),
+                                            textArgument(caption), flagsArgument(type)})) {
+        return 0;
+    }
     auto answer = answersInAdvance.find(text == nullptr ? "" : text);
     if (answer != answersInAdvance.end()) {
         return answer->second;
     }
-    return showUnansweredMessageBox(text, caption, type);
+    return backend::messageBox(text, caption, type);
 }

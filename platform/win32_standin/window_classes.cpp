@@ -5,6 +5,8 @@
 #include <map>
 #include <string>
 
+#include "platform/backend.h"
+
 namespace {
 
 struct RegisteredClass {
@@ -15,10 +17,11 @@ struct RegisteredClass {
 std::map<std::string, RegisteredClass> registeredClasses;
 WORD nextAtom = 0xC000;
 
-// One module, one icon and one cursor: the handles only need to be distinct and non-null.
-char moduleToken;
-char iconToken;
-char cursorToken;
+// One module, one icon and one cursor: numbers, as the core's other handles are
+// (window_records.h), in thousands of their own.
+const HMODULE moduleHandle = reinterpret_cast<HMODULE>(0x4001);
+const HICON iconHandle = reinterpret_cast<HICON>(0x5001);
+const HCURSOR cursorHandle = reinterpret_cast<HCURSOR>(0x5002);
 
 }  // namespace
 
@@ -30,8 +33,14 @@ WNDPROC classWindowProcedure(LPCSTR className) {
     return found == registeredClasses.end() ? nullptr : found->second.procedure;
 }
 
+void forgetWindowClasses() {
+    registeredClasses.clear();
+    nextAtom = 0xC000;
+}
+
 WORD WINAPI RegisterClassA(const WNDCLASSA* windowClass) {
-    if (windowClass == nullptr || windowClass->lpszClassName == nullptr ||
+    if (!backend::admitCall("RegisterClassA", {structureArgument(windowClass)}) ||
+        windowClass == nullptr || windowClass->lpszClassName == nullptr ||
         windowClass->lpfnWndProc == nullptr) {
         return 0;
     }
@@ -45,7 +54,9 @@ WORD WINAPI RegisterClassA(const WNDCLASSA* windowClass) {
 }
 
 BOOL WINAPI UnregisterClassA(LPCSTR className, HINSTANCE instance) {
-    if (className == nullptr) {
+    if (!backend::admitCall("UnregisterClassA",
+                            {textArgument(className), handleArgument(instance)}) ||
+        className == nullptr) {
         return FALSE;
     }
     auto found = registeredClasses.find(className);
@@ -58,13 +69,22 @@ BOOL WINAPI UnregisterClassA(LPCSTR className, HINSTANCE instance) {
 
 // The window shows the program's icon whichever icon the class names (platform/sdl/).
 HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name) {
-    return reinterpret_cast<HICON>(&iconToken);
+    if (!backend::admitCall("LoadIconA", {handleArgument(instance), textArgument(name)})) {
+        return nullptr;
+    }
+    return iconHandle;
 }
 
 HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name) {
-    return reinterpret_cast<HCURSOR>(&cursorToken);
+    if (!backend::admitCall("LoadCursorA", {handleArgument(instance), textArgument(name)})) {
+        return nullptr;
+    }
+    return cursorHandle;
 }
 
 HMODULE WINAPI GetModuleHandleA(LPCSTR moduleName) {
-    return moduleName == nullptr ? reinterpret_cast<HMODULE>(&moduleToken) : nullptr;
+    if (!backend::admitCall("GetModuleHandleA", {textArgument(moduleName)})) {
+        return nullptr;
+    }
+    return moduleName == nullptr ? moduleHandle : nullptr;
 }
