@@ -237,13 +237,19 @@ std::string extensionOf(const std::string& path) {
     return extension;
 }
 
-// Codec options by container; empty when the container is not one we write. The renderer and
-// the encoder share two cores here: x264's veryfast preset halves the encoder's share against
-// the default at the same quality target (CRF 18), for a somewhat larger file.
+// Codec options by container; empty when the container is not one we write.
+// The MP4 is the file people upload and send, so it is sized for that: CRF 23 with x264's fast
+// preset. Measured on the whole show at 640 x 480 (the tunnel's fine lines move every frame, so
+// the content is costly): veryfast at CRF 18 gave 25.5 MB, SSIM 0.981 and 10.6 s of encoder
+// time; fast at CRF 23 gives 15.5 MB, SSIM 0.970 and 16.7 s, with no difference to be seen
+// from the frames even at twice the size; CRF 26 (10.5 MB) starts to smear the tunnel's lines
+// and CRF 30 (6 MB) plainly does. The medium preset saves 2 % more for a third more encoder
+// time, and veryfast needs CRF 21 (18.9 MB) for the same SSIM. The renderer sets the pace: held
+// to two cores, a whole recording took 15 s (1.8 times the show's speed) with either setting.
 std::vector<std::string> codecArguments(const std::string& extension) {
     if (extension == "mp4") {
-        return {"-c:v",      "libx264",    "-preset", "veryfast", "-crf", "18",
-                "-pix_fmt",  "yuv420p",    "-c:a",    "aac",      "-b:a", "192k",
+        return {"-c:v",      "libx264",    "-preset", "fast", "-crf", "23",
+                "-pix_fmt",  "yuv420p",    "-c:a",    "aac",  "-b:a", "192k",
                 "-movflags", "+faststart", "-f",      "mp4"};
     }
     if (extension == "mkv") {

@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
     ProgramOptions options;
     std::string error;
     if (!parseOptions(argc, argv, &options, &error)) {
-        std::fprintf(stderr, "davirize: %s\n%s", error.c_str(), usageText());
+        std::fprintf(stderr, "davirize: %s\n%s", error.c_str(), usageHint());
         return 2;
     }
     if (options.help) {
@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "davirize: --viewer needs a display (DISPLAY and WAYLAND_DISPLAY are "
                      "unset)\n%s",
-                     usageText());
+                     usageHint());
         return 2;
     }
     installRunEnding();

@@ -400,8 +400,9 @@ const char* usageSynopsis() {
 }
 
 const char* usageIntroduction() {
-    return "With no options the show asks \"Masz monitor?\" (Yes: fullscreen, No: a window). It "
-           "ends on Escape, when its window is closed, or by itself when the music ends.";
+    return "With no options the show asks \"Masz monitor?\" (Polish for \"Do you have a "
+           "monitor?\"; Yes: fullscreen, No: a window). It ends on Escape, when its window is "
+           "closed, or by itself when the music ends. Without a sound device it runs silent.";
 }
 
 const std::vector<std::string>& usageNotes() {
@@ -415,6 +416,21 @@ const std::vector<std::string>& usageNotes() {
         "started in.",
     };
     return notes;
+}
+
+const std::vector<ExitStatus>& exitStatuses() {
+    static const std::vector<ExitStatus> statuses = {
+        {0, "the show ended by itself, on Escape, or when its window was closed"},
+        {1,
+         "the run failed: the display could not be made, a recording failed, a data file is "
+         "missing beside its partner or unusable, the folder it was started in no longer exists, "
+         "standard output could not be written (--help, --version), or a signal ended it; one "
+         "line says which"},
+        {2,
+         "the command line was refused: an unknown or malformed option, options that exclude "
+         "each other, or --viewer without a display"},
+    };
+    return statuses;
 }
 
 const char* usageText() {
@@ -455,7 +471,17 @@ const char* usageText() {
         text += '\n';
         appendWrapped(&text, note, 0);
     }
+    text += "\nExit status:\n";
+    for (const ExitStatus& status : exitStatuses()) {
+        const std::string label = "  " + std::to_string(status.code);
+        text += label + std::string(helpColumn - label.size(), ' ');
+        appendWrapped(&text, status.meaning, helpColumn);
+    }
     return text.c_str();
+}
+
+const char* usageHint() {
+    return "Try 'davirize --help' for more information.\n";
 }
 
 const char* versionText() {

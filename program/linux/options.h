@@ -57,7 +57,17 @@ const char* usageIntroduction();
 // files are looked for.
 const std::vector<std::string>& usageNotes();
 
+// What each exit code of a run means, from 0 up: --help and the manual page list them.
+struct ExitStatus {
+    int code;
+    const char* meaning;  // one paragraph, unwrapped
+};
+const std::vector<ExitStatus>& exitStatuses();
+
 // The usage text, several lines wrapped to 79 columns, ending with a newline.
 const char* usageText();
+// The line that follows the one-line reason when a command line is refused (exit code 2): it
+// points at --help, since the whole usage would bury the line that says what was wrong.
+const char* usageHint();
 // "davirize 1.0.0.1\n": the project's version, the one the Windows version resource carries.
 const char* versionText();

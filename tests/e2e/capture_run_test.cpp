@@ -160,8 +160,9 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(refusal.param.name);
     });
 
-// A range that cannot be recorded is a bad option like any other: one line, exit 2, and nothing
-// made, before the show starts.
+// A range that cannot be recorded is a bad option like any other: one line, then the pointer to
+// --help (not the whole usage, which would bury the line), exit 2, and nothing made, before the
+// show starts.
 struct BadRange {
     const char* name;
     std::vector<std::string> arguments;  // OUT stands for a frames folder in a fresh folder
@@ -181,7 +182,7 @@ TEST_P(BadRangeTest, OneLineExitTwoAndNoOutput) {
     const std::string firstLine = run.standardError.substr(0, run.standardError.find('\n'));
     EXPECT_EQ(firstLine.rfind("davirize: ", 0), 0u) << run.standardError;
     EXPECT_NE(firstLine.find(GetParam().expectedInMessage), std::string::npos) << run.standardError;
-    EXPECT_NE(run.standardError.find("\nusage: davirize"), std::string::npos);
+    EXPECT_EQ(run.standardError, firstLine + "\nTry 'davirize --help' for more information.\n");
     EXPECT_TRUE(folderEntries(folder).empty());
 }
 

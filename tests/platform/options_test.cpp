@@ -108,6 +108,43 @@ TEST(OptionsTest, UsageListsEveryOptionOfTheTableAndFitsSeventyNineColumns) {
     EXPECT_NE(usage.find("repeat"), std::string::npos);
 }
 
+// Scripts read the exit code: --help (and the manual page, from the same list) gives each code the
+// program uses, in order, after the options.
+TEST(OptionsTest, UsageListsTheExitCodesZeroOneAndTwoInOrder) {
+    std::vector<int> codes;
+    for (const ExitStatus& status : exitStatuses()) {
+        codes.push_back(status.code);
+    }
+    EXPECT_EQ(codes, (std::vector<int>{0, 1, 2}));
+    const std::string usage = usageText();
+    size_t at = usage.find("\nExit status:\n");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_GT(at, usage.find("--help  "));
+    for (const ExitStatus& status : exitStatuses()) {
+        const std::string meaning = status.meaning;
+        const std::string firstWords = meaning.substr(0, meaning.find(' ', 12));
+        const std::string line = "\n  " + std::to_string(status.code) + std::string(15, ' ');
+        at = usage.find(line + firstWords, at);
+        EXPECT_NE(at, std::string::npos) << status.code;
+    }
+}
+
+// A refused command line gets its reason and this one line, not the whole usage that would bury
+// the reason; the option it points at prints the usage.
+TEST(OptionsTest, RefusalHintIsOneLinePointingAtTheHelpOption) {
+    const std::string hint = usageHint();
+    EXPECT_EQ(hint.find('\n'), hint.size() - 1) << hint;
+    EXPECT_EQ(hint.find("usage:"), std::string::npos) << hint;
+    const size_t quoted = hint.find("'davirize ");
+    ASSERT_NE(quoted, std::string::npos) << hint;
+    const size_t optionStart = quoted + std::string("'davirize ").size();
+    const std::string option = hint.substr(optionStart, hint.find('\'', optionStart) - optionStart);
+    ProgramOptions options;
+    std::string error;
+    ASSERT_TRUE(parse({option.c_str()}, &options, &error)) << option << ": " << error;
+    EXPECT_TRUE(options.help) << option;
+}
+
 TEST(OptionsTest, VersionIsTheProjectVersion) {
     EXPECT_EQ(std::string(versionText()),
               std::string("davirize ") + DAVIRIZE_PROJECT_VERSION + "\n");

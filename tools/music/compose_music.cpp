@@ -6,7 +6,9 @@
 // with arpeggios, and part three (eighth 128, about 23.45 s) is a closing phrase of hits that
 // resolves on A minor at eighth 141 (about 25.83 s) and dies away before the show ends at
 // 26.38 s; the file ends a little after that, in silence. Hi-hats lean right, shakers left,
-// arpeggios and echoes bounce between the two, so the two channels' levels move differently.
+// arpeggios and echoes bounce between the two, so the two channels' levels move differently;
+// the kick, the bass and the melodies sit in the middle, so that over the piece neither side is
+// louder (within 0.5 LU, as tests/music/loudness_test measures the built MP3).
 //
 // Everything is computed from fixed numbers in a fixed order, so the same program writes the
 // same bytes on every run.
@@ -308,7 +310,7 @@ void bass(double eighth, double eighths, int midiNote, double gain) {
         const double release = i < length ? 1.0 : 1.0 - (i - length) / 800.0;
         const double attack = std::min(1.0, i / 60.0);
         const double value = filter.process(raw, cutoff) + 0.6 * std::sin(2 * pi * phaseSub);
-        addAt(start + i, gain * attack * release * value, -0.35);
+        addAt(start + i, gain * attack * release * value, 0.0);
     }
 }
 
@@ -487,7 +489,7 @@ void composePartOne() {
         {52, 2, 67}, {54, 2, 69}, {56, 4, 71}, {60, 2, 74}, {62, 2, 71},
     };
     for (const Note& note : melody) {
-        lead(note.eighth, note.eighths, note.midiNote, 0.20, -0.5);
+        lead(note.eighth, note.eighths, note.midiNote, 0.20, -0.1);
     }
 }
 
@@ -524,7 +526,7 @@ void composePartTwo() {
         {112, 8, 72}, {120, 4, 71}, {124, 4, 68},
     };
     for (const Note& note : melody) {
-        bell(note.eighth, note.midiNote, 0.22, -0.25, 1.6);
+        bell(note.eighth, note.midiNote, 0.22, 0.0, 1.6);
     }
     // A fill into part three; the sweep stops half an eighth early, so the hit that opens part
     // three comes out of a breath.
@@ -570,7 +572,7 @@ void composePartThree() {
     }
     const Note melody[] = {{128, 3, 72}, {131, 2, 74}, {133, 3, 71}, {136, 4, 68}};
     for (const Note& note : melody) {
-        lead(note.eighth, note.eighths, note.midiNote, 0.20, -0.3);
+        lead(note.eighth, note.eighths, note.midiNote, 0.20, -0.1);
     }
     breath(140.6, 141);
     // The resolution: one last hit whose chord rings briefly and is faded out by the master.
@@ -584,13 +586,51 @@ void composePartThree() {
     bell(141, 81, 0.12, -0.6, 0.6);
 }
 
+// The loudest point of the wave a player rebuilds from the samples. Between two samples it can
+// rise above both (most at a hard hit), and an encoder or a player's resampler brings that out;
+// the loudness norms therefore limit this "true peak", not the largest sample. It is estimated
+// as the norms do: the channel oversampled four times, here with a Hann-windowed sinc of 16
+// samples either side.
+double truePeak(const std::vector<double>& channel) {
+    constexpr int oversampling = 4;
+    constexpr int reach = 16;
+    std::vector<double> taps[oversampling];
+    for (int phase = 1; phase < oversampling; ++phase) {
+        for (int k = -reach + 1; k <= reach; ++k) {
+            const double t = k - static_cast<double>(phase) / oversampling;
+            const double window = 0.5 + 0.5 * std::cos(pi * t / reach);
+            taps[phase].push_back(window * std::sin(pi * t) / (pi * t));
+        }
+    }
+    double peak = 0;
+    const long count = static_cast<long>(channel.size());
+    for (long i = 0; i < count; ++i) {
+        peak = std::max(peak, std::fabs(channel[i]));
+        for (int phase = 1; phase < oversampling; ++phase) {
+            double value = 0;
+            for (int k = -reach + 1; k <= reach; ++k) {
+                const long at = i + k;
+                if (at >= 0 && at < count) {
+                    value += taps[phase][k + reach - 1] * channel[at];
+                }
+            }
+            peak = std::max(peak, std::fabs(value));
+        }
+    }
+    return peak;
+}
+
+// Where the loudest true peak is put: 1.5 dB under full scale. The norms of streaming and
+// broadcast ask for at most -1 dBTP; the other half decibel is for the MP3 encoder, whose
+// decoded wave overshoots the one it was given at the hardest hits.
+constexpr double truePeakCeilingDb = -1.5;
+
 // Fades the end of the piece (from just after the last hit) to silence well before the show ends,
 // applies the breaths, softly limits the peaks, takes out any DC (the kick's first swing and the
-// saturation leave some) and scales the loudest sample to a decibel under full scale.
+// saturation leave some) and scales the loudest true peak to truePeakCeilingDb.
 std::vector<int16_t> master() {
     const size_t total = mix.left.size();
     const double lastHit = eighthTime(finalEighth);
-    double peak = 0;
     for (size_t i = 0; i < total; ++i) {
         const double seconds = static_cast<double>(i) / sampleRate;
         const double gain = breathGain(seconds) * endingGain(seconds - lastHit);
@@ -599,10 +639,9 @@ std::vector<int16_t> master() {
     }
     blockDc(mix.left);
     blockDc(mix.right);
-    for (size_t i = 0; i < total; ++i) {
-        peak = std::max(peak, std::max(std::fabs(mix.left[i]), std::fabs(mix.right[i])));
-    }
-    const double scale = peak > 0 ? 0.89 * 32767.0 / peak : 0.0;
+    const double peak = std::max(truePeak(mix.left), truePeak(mix.right));
+    const double ceiling = std::pow(10.0, truePeakCeilingDb / 20.0);
+    const double scale = peak > 0 ? ceiling * 32767.0 / peak : 0.0;
     std::vector<int16_t> samples(total * 2);
     for (size_t i = 0; i < total; ++i) {
         samples[2 * i] = static_cast<int16_t>(std::lround(mix.left[i] * scale));

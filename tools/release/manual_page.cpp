@@ -1,5 +1,6 @@
-// davirize-manual-page: writes the manual page davirize.6 from the program's option table, the
-// same table that parses the options and prints --help, so the page and --help never disagree.
+// davirize-manual-page: writes the manual page davirize.6 from the program's option table and its
+// list of exit statuses, the same ones that parse the options and print --help, so the page and
+// --help never disagree.
 // Usage: davirize-manual-page OUT.6 DATE
 #include <cstdio>
 #include <string>
@@ -66,6 +67,10 @@ std::string manualPage(const std::string& date) {
         ".SH OPTIONS\n";
     for (const OptionRow& row : optionTable()) {
         page += ".TP\n" + optionLabel(row) + "\n" + roff(row.help) + "\n";
+    }
+    page += ".SH EXIT STATUS\n";
+    for (const ExitStatus& status : exitStatuses()) {
+        page += ".TP\n\\fB" + std::to_string(status.code) + "\\fR\n" + roff(status.meaning) + "\n";
     }
     page += ".SH NOTES\n";
     bool first = true;
