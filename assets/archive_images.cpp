@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "assets/archive.h"
+#include "common/show_facts.h"
 
 namespace {
 
@@ -22,8 +23,18 @@ static_assert(pngPixelBudget <= archivePixelBudget,
 }  // namespace
 
 DecodedImage* decodeArchiveImage(const char* name, uint32_t largestSide, uint64_t pixelsLeft) {
+    FILE* archive = std::fopen(archiveFileName, "rb");
+    DecodedImage* image = decodeArchiveImageFrom(archive, name, largestSide, pixelsLeft);
+    if (archive) {
+        std::fclose(archive);
+    }
+    return image;
+}
+
+DecodedImage* decodeArchiveImageFrom(FILE* archive, const char* name, uint32_t largestSide,
+                                     uint64_t pixelsLeft) {
     uint32_t size = 0;
-    uint8_t* png = readArchiveEntry(name, &size);
+    uint8_t* png = archive ? readArchiveEntryFrom(archive, name, &size) : nullptr;
     if (!png) {
         return nullptr;
     }

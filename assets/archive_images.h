@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,11 @@ constexpr uint64_t archivePixelBudget = uint64_t(16) << 20;
 // `pixelsLeft` pixels in all (and within the decoder's own pixel budget); null when the entry is
 // missing, does not decode, or asks for more. The caller releases it with freeDecodedImage.
 DecodedImage* decodeArchiveImage(const char* name, uint32_t largestSide, uint64_t pixelsLeft);
+
+// The same from an archive already open for reading (positioned anywhere); a null archive, one
+// that could not be opened, holds no entries.
+DecodedImage* decodeArchiveImageFrom(FILE* archive, const char* name, uint32_t largestSide,
+                                     uint64_t pixelsLeft);
 
 // The line that says which images could not be loaded out of `imageCount`, without the
 // program's name: "3 of 35 images could not be loaded: a.png, b.png, c.png".

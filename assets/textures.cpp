@@ -6,19 +6,24 @@
 
 #include "assets/archive_images.h"
 #include "assets/png.h"
+#include "common/show_facts.h"
 #include "platform/win32.h"
 
 namespace {
 
-// Pixels that each texture number holds, counted against the archive's budget. Loading a number
-// again replaces its image, so its earlier pixels stop counting; a load that fails leaves the
-// earlier image, and its count, in place.
-std::map<int, uint64_t> pixelsHeld;
-std::vector<std::string> namesNotLoaded;
+// What the loads so far have left: the pixels that each texture number holds, counted against the
+// archive's budget, and the names whose last load failed. Loading a number again replaces its
+// image, so its earlier pixels stop counting; a load that fails leaves the earlier image, and its
+// count, in place. A process starts with none of either, and forgetTextureLoads goes back there.
+struct TextureLoads {
+    std::map<int, uint64_t> pixelsHeld;
+    std::vector<std::string> namesNotLoaded;
+};
+TextureLoads loads;
 
 uint64_t pixelsLeftFor(int textureNumber) {
     uint64_t heldByOthers = 0;
-    for (const auto& held : pixelsHeld) {
+    for (const auto& held : loads.pixelsHeld) {
         heldByOthers += held.first == textureNumber ? 0 : held.second;
     }
     return heldByOthers < archivePixelBudget ? archivePixelBudget - heldByOthers : 0;
@@ -33,11 +38,12 @@ uint32_t largestTextureSide() {
 }
 
 void noteLoad(const char* archiveName, bool loaded) {
-    auto known = std::find(namesNotLoaded.begin(), namesNotLoaded.end(), archiveName);
-    if (loaded && known != namesNotLoaded.end()) {
-        namesNotLoaded.erase(known);
-    } else if (!loaded && known == namesNotLoaded.end()) {
-        namesNotLoaded.push_back(archiveName);
+    std::vector<std::string>& names = loads.namesNotLoaded;
+    auto known = std::find(names.begin(), names.end(), archiveName);
+    if (loaded && known != names.end()) {
+        names.erase(known);
+    } else if (!loaded && known == names.end()) {
+        names.push_back(archiveName);
     }
 }
 
@@ -80,15 +86,15 @@ void uploadTexture(const uint8_t* pixels, int width, int height, int textureNumb
 
 // Images are meant to be square, but the true height is used for keying and upload, so an image
 // that is not square still stays inside its pixels.
-void loadTexture(const char* archiveName, int textureNumber, int keyed, int keyRed, int keyGreen,
-                 int keyBlue) {
-    DecodedImage* image =
-        decodeArchiveImage(archiveName, largestTextureSide(), pixelsLeftFor(textureNumber));
+void loadTextureFrom(FILE* archive, const char* archiveName, int textureNumber, int keyed,
+                     int keyRed, int keyGreen, int keyBlue) {
+    DecodedImage* image = decodeArchiveImageFrom(archive, archiveName, largestTextureSide(),
+                                                 pixelsLeftFor(textureNumber));
     noteLoad(archiveName, image != nullptr);
     if (!image) {
         return;
     }
-    pixelsHeld[textureNumber] = uint64_t(image->width) * uint64_t(image->height);
+    loads.pixelsHeld[textureNumber] = uint64_t(image->width) * uint64_t(image->height);
     if (keyed == 1) {
         applyColourKey(decodedPixels(image), image->width, image->height, keyRed, keyGreen,
                        keyBlue);
@@ -99,6 +105,19 @@ void loadTexture(const char* archiveName, int textureNumber, int keyed, int keyR
     freeDecodedImage(image);
 }
 
+void loadTexture(const char* archiveName, int textureNumber, int keyed, int keyRed, int keyGreen,
+                 int keyBlue) {
+    FILE* archive = std::fopen(archiveFileName, "rb");
+    loadTextureFrom(archive, archiveName, textureNumber, keyed, keyRed, keyGreen, keyBlue);
+    if (archive) {
+        std::fclose(archive);
+    }
+}
+
 const std::vector<std::string>& imagesNotLoaded() {
-    return namesNotLoaded;
+    return loads.namesNotLoaded;
+}
+
+void forgetTextureLoads() {
+    loads = TextureLoads();
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,17 @@
 // of the archive's) leaves the number without an image.
 void loadTexture(const char* archiveName, int textureNumber, int keyed, int keyRed, int keyGreen,
                  int keyBlue);
+
+// The same from an archive already open for reading; a null archive (one that could not be
+// opened) holds no entries. loadTexture opens "davirize.avfs" in the working folder for each
+// load and comes here.
+void loadTextureFrom(FILE* archive, const char* archiveName, int textureNumber, int keyed,
+                     int keyRed, int keyGreen, int keyBlue);
+
+// Starts the loads afresh, as a process starts them: no texture number holds pixels against the
+// archive's budget and no name is listed as not loaded. The textures themselves stay with OpenGL;
+// whoever forgets them means to load every number again (a test, a fuzz target's next input).
+void forgetTextureLoads();
 
 // The names whose last load left their texture without an image, in the order they were first
 // missed; a later load that succeeds takes a name off.

@@ -1,6 +1,6 @@
-// Writes the fuzz targets' seed inputs: the art's small PNGs and their image data when the art
-// has been built, and small files of every kind the unit tests make. Seeds stay small (a few KB)
-// so that every target runs thousands of inputs a second.
+// Writes the fuzz targets' seed inputs: crops of the art's PNGs, and the image data of its small
+// ones, when the art has been built, and small files of every kind the unit tests make. Seeds
+// stay small (a few KB) so that every target runs thousands of inputs a second.
 //
 // usage: davirize-fuzz-seeds OUT_DIR ART_DIR   (ART_DIR may be missing)
 #include <cstdio>
@@ -15,6 +15,7 @@
 #include <zlib.h>
 
 #include "tests/assets/stream_builders.h"
+#include "tools/art/png_writer.h"
 
 namespace fs = std::filesystem;
 
@@ -38,6 +39,53 @@ Bytes withCapacity(const Bytes& stream, size_t capacity) {
     Bytes seed = {uint8_t(units), uint8_t(units >> 8)};
     seed.insert(seed.end(), stream.begin(), stream.end());
     return seed;
+}
+
+// The PNG target takes its limits from its first four bytes: these ask for none of its own, so
+// a seed decodes as far as its file does (fuzz/png/png_fuzzer.cpp).
+Bytes withOpenLimits(const Bytes& png) {
+    Bytes seed = {0xFF, 0xFF, 0xFF, 0xFF};
+    seed.insert(seed.end(), png.begin(), png.end());
+    return seed;
+}
+
+// The texture-load target takes five bytes of choices first (fuzz/texture_load/): keyed or not
+// with the show's key colour, into texture 1, the entry stating `more` bytes beyond the file.
+Bytes asTextureLoad(const Bytes& png, bool keyed, uint8_t more = 0) {
+    Bytes seed = {uint8_t((keyed ? 1 : 0) | (more ? 2 : 0)), 42, 42, 42, more};
+    seed.insert(seed.end(), png.begin(), png.end());
+    return seed;
+}
+
+// The middle 64 x 64 pixels of an art file, written again by the art's own writer in the file's
+// colour type, so with the filters and compression the art gets. A whole image (256 x 256 or
+// 512 x 512) costs the decoder 16 to 64 times as much as the crop and reaches nothing more; the
+// crops of all 35 fit the targets' 8 KB. Empty when the file is not one libpng and the art's
+// writer take.
+constexpr int cropSide = 64;
+
+Bytes artCrop(const Bytes& png) {
+    int width = 0;
+    int height = 0;
+    Bytes rgba;  // bottom row first
+    if (png.size() < 26 || !decodeWithLibpng(png, &width, &height, &rgba) || width < cropSide ||
+        height < cropSide) {
+        return {};
+    }
+    RgbaImage crop;
+    crop.width = cropSide;
+    crop.height = cropSide;
+    const int left = (width - cropSide) / 2;
+    const int top = (height - cropSide) / 2;
+    for (int y = 0; y < cropSide; ++y) {
+        const size_t row = size_t(height - 1 - (top + y)) * size_t(width);  // top row first
+        const auto start = rgba.begin() + std::ptrdiff_t((row + size_t(left)) * 4);
+        crop.pixels.insert(crop.pixels.end(), start, start + cropSide * 4);
+    }
+    Bytes encoded;
+    const auto colourType = PngColourType(png[25]);  // IHDR's colour type
+    return encodePng(crop, colourType, encoded) && encoded.size() + 5 <= largestSeed ? encoded
+                                                                                     : Bytes();
 }
 
 Bytes imageDataOf(const Bytes& png) {
@@ -197,11 +245,13 @@ int main(int argc, char** argv) {
     fs::path pngs = out / "png";
     fs::path streams = out / "inflate";
     fs::path archives = out / "archive";
+    fs::path textureLoads = out / "texture_load";
     fs::path mp3s = out / "mp3_stream_info";
     fs::path mpegAudio = out / "mpeg_audio";
     fs::path commandLines = out / "options";
     std::error_code status;
-    for (const fs::path& folder : {pngs, streams, archives, mp3s, mpegAudio, commandLines}) {
+    for (const fs::path& folder :
+         {pngs, streams, archives, textureLoads, mp3s, mpegAudio, commandLines}) {
         fs::create_directories(folder, status);
         if (!fs::is_directory(folder, status)) {
             std::fprintf(stderr, "davirize-fuzz-seeds: cannot create %s\n", folder.c_str());
@@ -211,6 +261,7 @@ int main(int argc, char** argv) {
 
     // The art, and its image data as bare zlib streams.
     std::vector<std::pair<std::string, Bytes>> artFiles;
+    int crops = 0;
     for (const auto& entry : fs::directory_iterator(argv[2], status)) {
         if (entry.path().extension() != ".png") {
             continue;
@@ -218,10 +269,14 @@ int main(int argc, char** argv) {
         std::ifstream file(entry.path(), std::ios::binary);
         Bytes png((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         std::string name = entry.path().filename().string();
+        Bytes crop = artCrop(png);
+        if (!crop.empty()) {
+            writeSeed(pngs, name, withOpenLimits(crop));
+            writeSeed(textureLoads, name, asTextureLoad(crop, crops++ % 2 == 0));
+        }
         if (png.size() > largestSeed) {
             continue;
         }
-        writeSeed(pngs, name, png);
         writeSeed(streams, name + ".zlib", withCapacity(imageDataOf(png), 1 << 20));
         artFiles.emplace_back(name, png);
     }
@@ -234,28 +289,36 @@ int main(int argc, char** argv) {
     for (int colourType : colourTypes) {
         for (int filter : filters) {
             Bytes png = encodeWithLibpng(smallImage(9, 7, colourType), filter, 6);
-            writeSeed(
-                pngs,
-                "type" + std::to_string(colourType) + "_filter" + std::to_string(filter) + ".png",
-                png);
+            const std::string name =
+                "type" + std::to_string(colourType) + "_filter" + std::to_string(filter) + ".png";
+            writeSeed(pngs, name, withOpenLimits(png));
+            if (filter == PNG_FILTER_PAETH) {
+                writeSeed(textureLoads, name, asTextureLoad(png, colourType % 2 == 0));
+            }
         }
     }
+    // A file whose entry states more bytes than it holds: the decoder gets zeros after IEND.
+    writeSeed(textureLoads, "zero_tail.png",
+              asTextureLoad(
+                  encodeWithLibpng(smallImage(5, 5, PNG_COLOR_TYPE_RGB_ALPHA), PNG_ALL_FILTERS, 6),
+                  true, 40));
     Bytes rows(4 * 8, 0);
     for (size_t i = 0; i < rows.size(); ++i) {
         rows[i] = i % 4 == 0 ? 1 : uint8_t(i * 3);
     }
     Bytes stream = zlibCompress(rows, 9);
     writeSeed(pngs, "split_idat.png",
-              pngWithSplitData(pngHeaderData(1, 8, 8, 2), stream, {1, 0, 2, 1, 1}));
+              withOpenLimits(pngWithSplitData(pngHeaderData(1, 8, 8, 2), stream, {1, 0, 2, 1, 1})));
     writeSeed(
         pngs, "ancillary.png",
-        pngFile({{"IHDR", pngHeaderData(3, 8, 8, 0)}, {"tEXt", {'k', 0, 'v'}}, {"IDAT", stream}}));
+        withOpenLimits(pngFile(
+            {{"IHDR", pngHeaderData(3, 8, 8, 0)}, {"tEXt", {'k', 0, 'v'}}, {"IDAT", stream}})));
     writeSeed(pngs, "palette_trns.png",
-              pngFile({{"IHDR", pngHeaderData(4, 8, 8, 3)},
-                       {"PLTE", {1, 2, 3, 4, 5, 6, 7, 8, 9}},
-                       {"tRNS", {0}},
-                       {"IDAT", zlibCompress(Bytes(40, 1), 1)},
-                       {"IEND", {}}}));
+              withOpenLimits(pngFile({{"IHDR", pngHeaderData(4, 8, 8, 3)},
+                                      {"PLTE", {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+                                      {"tRNS", {0}},
+                                      {"IDAT", zlibCompress(Bytes(40, 1), 1)},
+                                      {"IEND", {}}})));
 
     // zlib streams of several kinds at several settings.
     std::mt19937 random(1);
@@ -299,6 +362,14 @@ int main(int argc, char** argv) {
               archiveOf({{"a.png", text}, {"empty.png", {}}, {"tekstura.png", png}}));
     writeSeed(archives, "one.avfs", archiveOf({{"tekstura.png", png}}));
     writeSeed(archives, "none.avfs", archiveOf({}));
+    // Entries that state more bytes than their streams hold (the rest reads as zeros), fewer
+    // (refused), and names the asset tool refuses to write files under.
+    writeSeed(archives, "stated_sizes.avfs",
+              archiveOf({{"a.png", text, uint32_t(text.size() + 100)},
+                         {"tekstura.png", png, uint32_t(png.size() / 2)}}));
+    writeSeed(
+        archives, "names.avfs",
+        archiveOf({{"../a.png", {'x'}}, {"a.png", {'y'}}, {"c:\\x\x1b[1m", {}}, {"a.png", {'z'}}}));
     writeMp3Seeds(mp3s);
     writeMp3Seeds(mpegAudio);
     writeMpegAudioSeeds(mpegAudio);

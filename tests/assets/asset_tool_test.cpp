@@ -36,10 +36,12 @@ protected:
 
     // Exit status; standard output and error are kept for the checks. `input` is a shell
     // command whose output becomes the tool's standard input.
-    int run(const std::string& arguments, const std::string& input = "") {
-        std::string command = (input.empty() ? "" : input + " | ") + std::string(ASSET_TOOL_PATH) +
-                              " " + arguments + " >" + path("stdout.txt") + " 2>" +
-                              path("stderr.txt");
+    // `wrapper` goes before the tool's path (a command that runs it).
+    int run(const std::string& arguments, const std::string& input = "",
+            const std::string& wrapper = "") {
+        std::string command = (input.empty() ? "" : input + " | ") + wrapper +
+                              std::string(ASSET_TOOL_PATH) + " " + arguments + " >" +
+                              path("stdout.txt") + " 2>" + path("stderr.txt");
         int status = std::system(command.c_str());
         output_ = readText(path("stdout.txt"));
         errors_ = readText(path("stderr.txt"));
@@ -47,6 +49,15 @@ protected:
         fs::remove(path("stderr.txt"));
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
+
+    // The same, stopped (and then killed) if it has not ended after `seconds`: the status is
+    // then timedOut, as coreutils' timeout reports it.
+    int runWithin(int seconds, const std::string& arguments) {
+        return run(arguments, "", "timeout --kill-after=5 " + std::to_string(seconds) + " ");
+    }
+    static constexpr int timedOut = 124;
+    // Far above the milliseconds a refusal takes, also on a loaded machine under the sanitizers.
+    static constexpr int boundSeconds = 60;
 
     void expectOneErrorLine() const {
         EXPECT_EQ(std::count(errors_.begin(), errors_.end(), '\n'), 1) << errors_;
@@ -343,7 +354,7 @@ TEST_F(AssetToolTest, HostileInputsFailWithOneLineAndChangeNothing) {
         {"extract-all " + path("late_damage.avfs") + " " + path("out"), "", "\"c.png\""},
         {"extract-all " + path("late_damage.avfs") + " " + path("folder"), "", "\"c.png\""},
         {"list /dev/zero", "", "device"},
-        {"list /dev/stdin", "yes", "more than 67108864 bytes"},
+        {"list /dev/stdin", "yes", "it is a pipe, not a regular file"},
         {"inflate /dev/zero " + path("out"), "", "device"},
         {"inflate " + path("truncated.zlib") + " " + path("out"), "", "truncated"},
         {"inflate " + path("wrong_check.zlib") + " " + path("out"), "", "Adler-32"},
@@ -534,11 +545,56 @@ TEST_F(AssetToolTest, RunningOutOfMemoryEndsWithOneLine) {
 #ifdef DAVIRIZE_ADDRESS_SANITIZER
     GTEST_SKIP() << "the address sanitizer cannot start under an address-space limit";
 #endif
-    // The input buffer for a pipe is reserved whole, and 40 MB of address space cannot hold it:
-    // the library throws, and the tool must still end with one line.
-    EXPECT_EQ(run("list /dev/stdin", "ulimit -v 40000; yes"), 1);
+    // The input buffer is reserved whole at the file's size, and 40 MB of address space cannot
+    // hold 60 MB (a sparse file, which costs no disk): the library throws, and the tool must
+    // still end with one line. The limit is set by the shell that runs the tool.
+    writeFile("large.avfs", {});
+    fs::resize_file(fs::path(path("large.avfs")), 60 << 20);
+    EXPECT_EQ(run("list " + path("large.avfs"), "ulimit -v 40000; true"), 1);
     expectOneErrorLine();
     EXPECT_NE(errors_.find("out of memory"), std::string::npos) << errors_;
+}
+
+// An input file is read whole up to largestInputFile (64 MiB) and refused beyond it before
+// anything is read. Sparse files, all zeros: an archive of no entries.
+TEST_F(AssetToolTest, InputsBeyondTheLargestInputFileAreRefusedUnread) {
+    writeFile("bound.avfs", {});
+    fs::resize_file(fs::path(path("bound.avfs")), 64 << 20);
+    EXPECT_EQ(run("list " + path("bound.avfs")), 0) << errors_;
+    writeFile("over.avfs", {});
+    fs::resize_file(fs::path(path("over.avfs")), (64 << 20) + 1);
+    EXPECT_EQ(run("list " + path("over.avfs")), 1);
+    expectOneErrorLine();
+    EXPECT_NE(errors_.find("holds more than 67108864 bytes"), std::string::npos) << errors_;
+}
+
+// Opening a named pipe for reading waits for a writer, and nobody writes this one: every command
+// that reads an input must refuse it at once, with one line and exit 1, as the show refuses a
+// data file that is not a regular file. Each run is bounded, so that a tool that waits fails the
+// test instead of hanging it.
+TEST_F(AssetToolTest, NamedPipesNobodyWritesAreRefusedWithoutWaiting) {
+    ASSERT_EQ(mkfifo(path("pipe").c_str(), 0600), 0);
+    writeFile("ok.txt", {'o', 'k'});
+    const std::string pipe = path("pipe");
+    const std::string commands[] = {
+        "list " + pipe,
+        "extract " + pipe + " a.png " + path("out"),
+        "extract-all " + pipe + " " + path("out"),
+        "decode-png " + pipe + " " + path("out"),
+        "inflate " + pipe + " " + path("out"),
+        "pack " + path("out") + " " + path("ok.txt") + " " + pipe,
+    };
+    const std::map<std::string, std::string> before = snapshot();
+    for (const std::string& arguments : commands) {
+        const int status = runWithin(boundSeconds, arguments);
+        ASSERT_NE(status, timedOut)
+            << arguments << ": still waiting after " << boundSeconds << " s";
+        EXPECT_EQ(status, 1) << arguments;
+        expectOneErrorLine();
+        EXPECT_NE(errors_.find(pipe + ": it is a pipe, not a regular file"), std::string::npos)
+            << arguments << ": " << errors_;
+        EXPECT_EQ(snapshot(), before) << arguments;
+    }
 }
 
 }  // namespace

@@ -57,10 +57,14 @@ TEST(ColourKeyTest, KeyComponentsAreComparedSeparately) {
     }
 }
 
-// A folder holding a "davirize.avfs", made the working directory for the test.
+// A folder holding a "davirize.avfs", made the working directory for the test. Each test starts
+// with the loads forgotten, as a run starts: the whole archive budget, no name listed.
 class TextureLoadTest : public testing::Test {
 protected:
-    void SetUp() override { ensureHeadlessGlContext(64, 64); }
+    void SetUp() override {
+        ensureHeadlessGlContext(64, 64);
+        forgetTextureLoads();
+    }
 
     static void writeArchive(const std::vector<ArchiveTestEntry>& entries) {
         ArchiveFolder::writeArchive(entries);
@@ -190,8 +194,7 @@ TEST_F(TextureLoadTest, ImageWiderThanTheLargestTextureIsNotLoaded) {
 
 // Four images just under the pixel budget nearly fill the archive's, and a fifth at the pixel
 // budget gets no image. Loading a number again replaces its image, so its own pixels do not count
-// against it. Other tests of this process may hold textures of a few thousand pixels; the sizes
-// leave room for 256 Ki pixels of those.
+// against it. The sizes leave room for 256 Ki pixels held by others.
 TEST_F(TextureLoadTest, ArchiveBudgetIsSharedByTheTexturesAndFreedByReloading) {
     static_assert(archivePixelBudget == 4 * pngPixelBudget, "four images fill the budget");
     writeArchive({{"nearly.png", blackGreyPng(2048, 1984)},
@@ -216,6 +219,61 @@ TEST_F(TextureLoadTest, ArchiveBudgetIsSharedByTheTexturesAndFreedByReloading) {
         readTexture(e.number, &width, &height);
         EXPECT_EQ(height, e.height) << e.number;
     }
+}
+
+// The archive may come open from the caller (a buffer, here): the load is the one loadTexture
+// runs over "davirize.avfs", which this test's folder does not hold. An archive that could not
+// be opened holds nothing.
+TEST_F(TextureLoadTest, ImagesLoadFromAnArchiveTheCallerOpened) {
+    Bytes png = encodeWithLibpng(rgbaImage(1, 2, {42, 42, 42, 9, 1, 2, 3, 9}), PNG_FILTER_NONE, 6);
+    Bytes archive = archiveOf({{"keyed.png", png}});
+    FILE* file = fmemopen(archive.data(), archive.size(), "rb");
+    ASSERT_NE(file, nullptr);
+    loadTextureFrom(file, "keyed.png", 16, 1, 42, 42, 42);
+    std::fclose(file);
+    int width = 0;
+    int height = 0;
+    EXPECT_EQ(readTexture(16, &width, &height), Bytes({1, 2, 3, 255, 42, 42, 42, 0}));
+    EXPECT_FALSE(listedAsNotLoaded("keyed.png"));
+
+    loadTexture("keyed.png", 17, 1, 42, 42, 42);  // no archive in the working folder
+    loadTextureFrom(nullptr, "keyed.png", 18, 1, 42, 42, 42);
+    for (int number : {17, 18}) {
+        readTexture(number, &width, &height);
+        EXPECT_EQ(width, 0) << number;
+    }
+    EXPECT_TRUE(listedAsNotLoaded("keyed.png"));
+}
+
+// Forgetting the loads gives back the whole archive budget and empties the list of names not
+// loaded, as at the start of a run; the loads after it count afresh.
+TEST_F(TextureLoadTest, ForgettingTheLoadsStartsTheBudgetAndTheListAfresh) {
+    writeArchive(
+        {{"nearly.png", blackGreyPng(2048, 1984)}, {"full.png", blackGreyPng(2048, 2048)}});
+    for (int number = 11; number <= 14; ++number) {
+        loadTexture("nearly.png", number, 0, 0, 0, 0);
+    }
+    loadTexture("full.png", 15, 0, 0, 0, 0);
+    loadTexture("absent.png", 16, 0, 0, 0, 0);
+    ASSERT_TRUE(listedAsNotLoaded("full.png"));
+
+    forgetTextureLoads();
+    EXPECT_TRUE(imagesNotLoaded().empty());
+    loadTexture("full.png", 15, 0, 0, 0, 0);
+    int width = 0;
+    int height = 0;
+    readTexture(15, &width, &height);
+    EXPECT_EQ(height, 2048);
+    // Only the pixels loaded since count: three more fill the budget, a fourth is refused.
+    for (int number = 11; number <= 13; ++number) {
+        loadTexture("full.png", number, 0, 0, 0, 0);
+    }
+    loadTexture("full.png", 14, 0, 0, 0, 0);
+    readTexture(13, &width, &height);
+    EXPECT_EQ(height, 2048);
+    readTexture(14, &width, &height);
+    EXPECT_EQ(height, 1984) << "texture 14 keeps its earlier image";
+    EXPECT_EQ(imagesNotLoaded(), std::vector<std::string>({"full.png"}));
 }
 
 }  // namespace

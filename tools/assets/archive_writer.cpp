@@ -84,9 +84,10 @@ WalkedArchive::~WalkedArchive() {
 }
 
 bool walkArchive(const std::string& path, WalkedArchive* archive, std::string* error) {
-    if (!readInputFile(path, &archive->bytes, error)) {
-        return false;
-    }
+    return readInputFile(path, &archive->bytes, error) && walkArchiveBytes(path, archive, error);
+}
+
+bool walkArchiveBytes(const std::string& path, WalkedArchive* archive, std::string* error) {
     // An empty vector may hold no buffer at all, and fmemopen takes none as a request for one.
     static uint8_t nothing = 0;
     archive->file = fmemopen(archive->bytes.empty() ? &nothing : archive->bytes.data(),

@@ -38,6 +38,10 @@ struct WalkedArchive {
 // cannot be read, the archive is cut short, or an entry's data runs past its end.
 bool walkArchive(const std::string& path, WalkedArchive* archive, std::string* error);
 
+// The same walk over archive->bytes, already read (walkArchive reads them from the file; the
+// archive fuzz target gives them itself); `path` only names the archive in *error.
+bool walkArchiveBytes(const std::string& path, WalkedArchive* archive, std::string* error);
+
 // The entry as the show would get it, and under the show's bounds: an entry that claims more
 // than its packed bytes can hold or more than archiveLargestEntrySize is refused before anything
 // is allocated. False with *error naming the entry and the fault.
