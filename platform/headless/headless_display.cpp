@@ -148,6 +148,16 @@ PROC getProcAddress(LPCSTR name) {
     return reinterpret_cast<PROC>(offscreenProcAddress(name));
 }
 
+// The frame is in the offscreen framebuffer, bound for drawing and reading alike.
+bool bindFrameForReading(HDC dc, int* width, int* height) {
+    *width = offscreenWidth();
+    *height = offscreenHeight();
+    return true;
+}
+
+// Nobody sees a headless window: the status goes nowhere.
+void showViewerStatus(HDC dc, int64_t tick, bool paused, const char* text) {}
+
 // No input arrives without a window system.
 void pollEvents() {}
 

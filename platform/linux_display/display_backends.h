@@ -24,6 +24,9 @@ bool headlessDisplayInUse();
     BOOL makeCurrent(HDC dc, HGLRC context);                                                \
     BOOL deleteContext(HGLRC context);                                                      \
     PROC getProcAddress(LPCSTR name);                                                       \
+    /* The viewer's two needs (platform/backend_viewer.h). */                               \
+    bool bindFrameForReading(HDC dc, int* width, int* height);                              \
+    void showViewerStatus(HDC dc, int64_t tick, bool paused, const char* text);             \
     /* Turns the display's pending input into window messages; called by PeekMessageA. */   \
     void pollEvents();
 

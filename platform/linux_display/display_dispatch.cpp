@@ -3,6 +3,7 @@
 // to the display of this run (platform/linux_display/display_backends.h), headless once main() has
 // called useHeadlessDisplay, the desktop otherwise. The pieces that are the same for both are
 // kept here: the device context, ChoosePixelFormat, the cursor count.
+#include "platform/backend_viewer.h"
 #include "platform/linux_display/display_backends.h"
 #include "platform/linux_display/display_window.h"
 #include "platform/win32_standin/backend_hooks.h"
@@ -88,6 +89,17 @@ BOOL WINAPI SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR* desc
 
 BOOL WINAPI SwapBuffers(HDC dc) {
     return dc != nullptr && DAVIRIZE_ON_DISPLAY(swapBuffers(dc));
+}
+
+// The viewer's needs (platform/backend_viewer.h), of the display of this run too.
+bool bindFrameForReading(HDC dc, int* width, int* height) {
+    return dc != nullptr && DAVIRIZE_ON_DISPLAY(bindFrameForReading(dc, width, height));
+}
+
+void showViewerStatus(HDC dc, int64_t tick, bool paused, const char* text) {
+    if (dc != nullptr) {
+        DAVIRIZE_ON_DISPLAY(showViewerStatus(dc, tick, paused, text));
+    }
 }
 
 HGLRC WINAPI wglCreateContext(HDC dc) {

@@ -11,8 +11,10 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/backend_viewer.h"
 #include "platform/bass.h"
 #include "platform/headless/offscreen_context.h"
+#include "platform/music_control.h"
 #include "platform/win32_standin/message_queue.h"
 
 namespace {
@@ -476,4 +478,22 @@ QWORD BASS_ChannelGetPosition(DWORD channel) {
 
 DWORD BASS_ChannelGetLevel(DWORD channel) {
     return BASS_ERROR_VALUE;
+}
+
+// The viewer (platform/backend_viewer.h, platform/music_control.h): no scripted test runs it.
+
+bool bindFrameForReading(HDC dc, int* width, int* height) {
+    return false;
+}
+
+void showViewerStatus(HDC dc, int64_t tick, bool paused, const char* text) {}
+
+void playMusicAloudUnderShowTime() {}
+
+void moveMusicTo(int64_t nanoseconds) {}
+
+void pauseMusic(bool paused) {}
+
+int64_t musicTimeHeard() {
+    return 0;
 }

@@ -7,9 +7,9 @@
 // (platform/win32_standin/).
 #include <emscripten/html5_webgl.h>
 
+#include "platform/backend_viewer.h"
 #include "platform/web/fixed_function.h"
 #include "platform/web/page.h"
-#include "platform/web/page_viewer.h"
 #include "platform/web/web_display.h"
 #include "platform/win32_standin/backend_hooks.h"
 #include "platform/win32_standin/message_queue.h"
@@ -181,18 +181,13 @@ PROC WINAPI wglGetProcAddress(LPCSTR name) {
 }
 
 // The browser shows the canvas when the page's script returns to it: the frame yields until the
-// next animation frame. Under show time it yields only for as long as the browser needs to run
-// what waits, and once the show holds it shows the held frame at a gentle rate. The viewer shows
-// every frame and composes the next one itself.
+// next animation frame. On the way to a held moment it yields only for as long as the browser
+// needs to run what waits, and once the show holds it shows the held frame at a gentle rate.
 BOOL WINAPI SwapBuffers(HDC dc) {
     if (dc != canvasDeviceContext) {
         return FALSE;
     }
-    if (pageViewerOn()) {
-        finishViewerFrame();
-        return TRUE;
-    }
-    if (!onShowTime()) {
+    if (!holdingAMoment()) {
         page_wait_frame();
         page_frame_shown();
         return TRUE;

@@ -1,7 +1,7 @@
 // Implements the message part of platform/win32.h for every backend built on the stand-in core:
 // PeekMessageA, TranslateMessage, DispatchMessageA, DefWindowProcA, PostQuitMessage. The
 // backend's input reaches the queue through its takeBackendEvents (backend_hooks.h).
-#include "platform/win32.h"
+#include "platform/backend_viewer.h"
 #include "platform/win32_standin/backend_hooks.h"
 #include "platform/win32_standin/message_queue.h"
 
@@ -16,22 +16,8 @@ BOOL WINAPI TranslateMessage(const MSG* message) {
     return FALSE;
 }
 
-namespace {
-
-bool (*keyFilter)(UINT, WPARAM) = nullptr;
-
-}  // namespace
-
-void filterKeyMessages(bool (*filter)(UINT message, WPARAM virtualKey)) {
-    keyFilter = filter;
-}
-
 LRESULT WINAPI DispatchMessageA(const MSG* message) {
     if (message == nullptr || message->hwnd == nullptr) {
-        return 0;
-    }
-    const bool isKey = message->message == WM_KEYDOWN || message->message == WM_KEYUP;
-    if (isKey && keyFilter != nullptr && keyFilter(message->message, message->wParam)) {
         return 0;
     }
     return sendWindowMessage(message->hwnd, message->message, message->wParam, message->lParam);

@@ -8,7 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/win32.h"
+// The core's own DispatchMessageA, beneath the front.
+#include "platform/backend_viewer.h"
 #include "platform/win32_standin/backend_hooks.h"
 #include "platform/win32_standin/due_ticks.h"
 #include "platform/win32_standin/message_boxes.h"
