@@ -1,7 +1,8 @@
 // Implements writeOutputFile of program/output_file/output_file.h on Windows, over the system's
 // files: a new hidden file of the process's own beside the target (CREATE_NEW, so never opened
 // through a link planted under its name), moved into place with MoveFileA, which never replaces
-// what stands under the new name, or MoveFileExA where the caller allows a regular file to go.
+// whatever stands under the new name (a file, a folder, a link), or with MoveFileExA where the
+// caller allows the name to be taken over.
 #include "program/output_file/output_file.h"
 
 #include <windows.h>
@@ -35,26 +36,6 @@ OutputStatus failure(const std::string& path, const std::string& reason, std::st
 
 bool nameTaken(DWORD code) {
     return code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS;
-}
-
-// A folder or a link (a reparse point) is never replaced; a regular file only when allowed.
-OutputStatus checkPlace(const std::string& path, ExistingFile existing, std::string& error) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        return OutputStatus::ok;
-    }
-    if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) {
-        const char* kind =
-            attributes & FILE_ATTRIBUTE_REPARSE_POINT ? "a symbolic link" : "a folder";
-        return failure(path,
-                       std::string("it is ") + kind + ", not a regular file; it is never replaced",
-                       error);
-    }
-    if (existing == ExistingFile::kept) {
-        failure(path, "it exists", error);
-        return OutputStatus::exists;
-    }
-    return OutputStatus::ok;
 }
 
 // The bytes in a new hidden file beside `path`; its name goes to `hidden`.
@@ -99,10 +80,6 @@ bool writeHiddenFile(const std::string& path, const uint8_t* data, size_t size, 
 
 OutputStatus writeOutputFile(const std::string& path, const uint8_t* data, size_t size,
                              ExistingFile existing, std::string& error) {
-    OutputStatus status = checkPlace(path, existing, error);
-    if (status != OutputStatus::ok) {
-        return status;
-    }
     std::string hidden;
     if (!writeHiddenFile(path, data, size, hidden, error)) {
         return OutputStatus::failed;
