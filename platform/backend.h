@@ -120,6 +120,17 @@ inline CallArgument structureArgument(const PIXELFORMATDESCRIPTOR* descriptor) {
        its way. */                                                                              \
     bool present(HWND window);                                                                  \
                                                                                                 \
+    /* The frame just drawn into the window and not yet presented, for the viewer's screenshot: \
+       binds the buffer that holds it for reading and gives its size, so that glReadPixels(0,    \
+       0, width, height, ...) reads the whole picture the show drew, bottom row first (in        \
+       fullscreen the picture without its bars). False when no frame can be read. */            \
+    bool frameForReading(HWND window, int* width, int* height);                                 \
+                                                                                                \
+    /* Shows the viewer's status, `text` ("12.34 s, paused") of `tick`, where people see it     \
+       beside the picture: the window's title after the show's own, the page's control bar.     \
+       Empty where nobody sees the window (headless). */                                        \
+    void showStatus(HWND window, int64_t tick, bool paused, const char* text);                  \
+                                                                                                \
     /* Makes the rendering context the core calls `context` for the window, whose pixel format  \
        is set (the one the core offers: RGBA, depth, a double buffer), as an OpenGL             \
        compatibility context, and leaves the current context as it was. False when none can be  \

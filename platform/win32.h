@@ -1,13 +1,13 @@
 // The Win32, WGL and multimedia-timer subset that the show calls: the platform contract.
 //
-// On Windows this is <windows.h> itself, three of its calls routed through the platform first.
-// Elsewhere the types and constants below carry the published values, and the functions are ours.
-// The stand-in core (platform/win32_standin/) implements the window, message, device-context and
-// WGL calls once, over the backend the program links (platform/backend.h): platform/sdl/ or
-// platform/headless/ on Linux (platform/linux_display/ forwards to the one main() chose),
-// platform/web/ in the browser, platform/scripted/ in tests. timeSetEvent is platform/timer/'s
-// (platform/web/timer.cpp on the page, platform/scripted/ in tests). Each line says what the
-// show relies on; nothing beyond that is promised.
+// On Windows this is <windows.h> itself, three of its calls routed through the front first (at
+// the end of this file). Elsewhere the types and constants below carry the published values, and
+// the functions are ours. The stand-in core (platform/win32_standin/) implements the window,
+// message, device-context and WGL calls once, over the backend the program links
+// (platform/backend.h): platform/sdl/ or platform/headless/ on Linux (platform/linux_display/
+// forwards to the one main() chose), platform/web/ in the browser, platform/scripted/ in tests.
+// timeSetEvent is platform/timer/'s (platform/scripted/ in tests). Each line says what the show
+// relies on; nothing beyond that is promised.
 #pragma once
 
 #ifdef _WIN32
@@ -15,17 +15,6 @@
 #include <mmsystem.h>
 #include <GL/gl.h>
 #include <GL/glu.h>
-
-// Three calls go through the platform first, for the viewer (--viewer): it runs the timer on show
-// time, takes its keys before the window sees them and works between frames. Without it each one
-// is the system's own call at once (platform/win32/viewer_calls.cpp).
-#define timeSetEvent davirizeTimeSetEvent
-#define DispatchMessageA davirizeDispatchMessageA
-#define SwapBuffers davirizeSwapBuffers
-MMRESULT WINAPI davirizeTimeSetEvent(UINT delay, UINT resolution, LPTIMECALLBACK call,
-                                     DWORD_PTR user, UINT flags);
-LRESULT WINAPI davirizeDispatchMessageA(const MSG* message);
-BOOL WINAPI davirizeSwapBuffers(HDC deviceContext);
 #else
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -279,3 +268,16 @@ MMRESULT WINAPI timeSetEvent(UINT delay, UINT resolution, LPTIMECALLBACK callbac
 // The program entry point: on Linux, main() calls it after reading the options.
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);
 #endif
+
+// Three calls go through the front first (program/viewer/front.cpp), on every target, for the
+// features above the backends: the viewer runs the timer on show time, takes its keys before the
+// window sees them and works after each frame; show time takes the timer of a headless run.
+// Without them each one is the backend's own call (on Windows the system's) at once. Only the
+// front and the backends beneath it name the calls themselves (platform/backend_viewer.h).
+#define timeSetEvent davirizeTimeSetEvent
+#define DispatchMessageA davirizeDispatchMessageA
+#define SwapBuffers davirizeSwapBuffers
+MMRESULT WINAPI davirizeTimeSetEvent(UINT delay, UINT resolution, LPTIMECALLBACK callback,
+                                     DWORD_PTR user, UINT flags);
+LRESULT WINAPI davirizeDispatchMessageA(const MSG* message);
+BOOL WINAPI davirizeSwapBuffers(HDC deviceContext);

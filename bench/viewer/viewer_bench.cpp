@@ -13,7 +13,7 @@
 #include "common/show_facts.h"
 #include "platform/bass.h"
 #include "platform/music/music_stream.h"
-#include "platform/show_state.h"
+#include "platform/music_control.h"
 #include "platform/show_time.h"
 #include "program/viewer/viewer.h"
 #include "timeline/star_burst.h"
@@ -35,17 +35,17 @@ std::vector<int16_t> steadyMusic() {
 
 int64_t heardNanoseconds = 0;
 
-ViewerHooks showHooks() {
-    ViewerHooks hooks;
-    hooks.keepShowState = keepShowState;
-    hooks.restoreShowState = restoreShowState;
-    hooks.rewindShowTime = rewindShowTime;
-    hooks.advanceShowTimeTo = advanceShowTimeTo;
-    hooks.moveMusicTo = [](int64_t) {};
-    hooks.pauseMusic = [](bool) {};
-    hooks.musicTimeHeard = [] { return heardNanoseconds; };
-    return hooks;
+}  // namespace
+
+// The music the viewer follows: a clock the benchmark sets, in place of the sound output's.
+void playMusicAloudUnderShowTime() {}
+void moveMusicTo(int64_t) {}
+void pauseMusic(bool) {}
+int64_t musicTimeHeard() {
+    return heardNanoseconds;
 }
+
+namespace {
 
 // The show's start-up as far as the ticks need it, then the viewer played to the held end.
 int64_t startShowAtItsEnd() {
@@ -60,10 +60,10 @@ int64_t startShowAtItsEnd() {
     BASS_Start();
     startTimer();
     BASS_StreamPlay(musicStream, FALSE, 0);
-    startViewer(showHooks());
-    viewerBeforeFrame();
+    startViewer();
+    viewerAfterFrame();
     heardNanoseconds = musicSeconds * 1000000000;
-    viewerBeforeFrame();
+    viewerAfterFrame();
     lastTick = viewerLastTick();
     return lastTick;
 }

@@ -104,7 +104,7 @@ bool headless_display::present(HWND window) {
     if (swapMovesShowTime && showTimeEnabled()) {
         advanceShowTime(1.0 / framesPerSecond);
     }
-    return TRUE;
+    return true;
 }
 
 // The offscreen module makes one context per process and keeps it; every context the show makes
@@ -133,6 +133,16 @@ bool headless_display::deleteContext(HGLRC context) {
 PROC headless_display::procAddress(LPCSTR name) {
     return reinterpret_cast<PROC>(offscreenProcAddress(name));
 }
+
+// The frame is in the offscreen framebuffer, bound for drawing and reading alike.
+bool headless_display::frameForReading(HWND window, int* width, int* height) {
+    *width = offscreenWidth();
+    *height = offscreenHeight();
+    return true;
+}
+
+// Nobody sees a headless window: the status goes nowhere.
+void headless_display::showStatus(HWND window, int64_t tick, bool paused, const char* text) {}
 
 // No input arrives without a window system.
 void headless_display::pollEvents() {}

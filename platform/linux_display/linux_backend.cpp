@@ -51,6 +51,14 @@ bool backend::present(HWND window) {
     return DAVIRIZE_ON_DISPLAY(present(window));
 }
 
+bool backend::frameForReading(HWND window, int* width, int* height) {
+    return DAVIRIZE_ON_DISPLAY(frameForReading(window, width, height));
+}
+
+void backend::showStatus(HWND window, int64_t tick, bool paused, const char* text) {
+    DAVIRIZE_ON_DISPLAY(showStatus(window, tick, paused, text));
+}
+
 bool backend::createContext(HGLRC context, HWND window) {
     return DAVIRIZE_ON_DISPLAY(createContext(context, window));
 }

@@ -2,7 +2,6 @@
 // stream creation (mpeg_audio), played through SDL2 audio (music_output), the position and level
 // taken from what is being heard, or from show time when it is on.
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -10,7 +9,6 @@
 
 #include "platform/bass.h"
 #include "platform/music/mpeg_audio.h"
-#include "platform/music/music_control.h"
 #include "platform/music/music_frames.h"
 #include "platform/music/music_level.h"
 #include "platform/music/music_output.h"
@@ -156,70 +154,15 @@ DWORD BASS_ChannelGetLevel(DWORD channel) {
     return peakLevelWord(stream->samples.data(), stream->frameCount, positionBytes(*stream));
 }
 
-void playMusicAloudUnderShowTime() {
+void playMusicOutputUnderShowTime() {
     aloudUnderShowTime = true;
 }
 
-namespace {
-
-constexpr int64_t nanosecondsPerSecond = 1000000000;
-
-int64_t nanosecondsOf(uint64_t frames) {
-    return static_cast<int64_t>(frames / musicSampleRate) * nanosecondsPerSecond +
-           static_cast<int64_t>(frames % musicSampleRate) * nanosecondsPerSecond / musicSampleRate;
-}
-
-// Where no music plays (a file that cannot be decoded), the viewer still needs a clock that runs
-// at the real rate: the wall clock's, moved and paused as the music would be. It runs from the
-// first time it is asked.
-struct SilentClock {
-    int64_t from = 0;
-    int64_t since = -1;  // the steady clock's reading when it last started; -1 while stopped
-    bool paused = false;
-
-    static int64_t steadyNow() {
-        return std::chrono::duration_cast<std::chrono::nanoseconds>(
-                   std::chrono::steady_clock::now().time_since_epoch())
-            .count();
-    }
-    int64_t read() {
-        if (since < 0 && !paused) {
-            since = steadyNow();
-        }
-        return since < 0 ? from : from + (steadyNow() - since);
-    }
-    void moveTo(int64_t nanoseconds) {
-        from = nanoseconds;
-        since = paused ? -1 : steadyNow();
-    }
-    void pause(bool pause) {
-        from = read();
-        paused = pause;
-        since = paused ? -1 : steadyNow();
-    }
-};
-
-SilentClock silentClock;
-
-}  // namespace
-
-void moveMusicTo(int64_t nanoseconds) {
-    const MusicStream* stream = streamOnOutput.load();
-    if (stream != nullptr) {
-        moveMusicOutputTo(musicFramesIn(nanoseconds - stream->playStartShowNanoseconds));
-    }
-    silentClock.moveTo(nanoseconds);
-}
-
-void pauseMusic(bool paused) {
-    pauseMusicOutput(paused);
-    silentClock.pause(paused);
-}
-
-int64_t musicTimeHeard() {
+bool musicOnOutput(int64_t* playStartShowNanoseconds) {
     const MusicStream* stream = streamOnOutput.load();
     if (stream == nullptr) {
-        return silentClock.read();
+        return false;
     }
-    return stream->playStartShowNanoseconds + nanosecondsOf(musicOutputFramesHeard());
+    *playStartShowNanoseconds = stream->playStartShowNanoseconds;
+    return true;
 }

@@ -14,8 +14,10 @@
 #include <utility>
 
 #include "platform/backend.h"
+#include "platform/backend_viewer.h"
 #include "platform/bass.h"
 #include "platform/headless/offscreen_context.h"
+#include "platform/music_control.h"
 #include "platform/win32_standin/message_queue.h"
 #include "platform/win32_standin/window_records.h"
 
@@ -330,4 +332,23 @@ QWORD BASS_ChannelGetPosition(DWORD channel) {
 
 DWORD BASS_ChannelGetLevel(DWORD channel) {
     return BASS_ERROR_VALUE;
+}
+
+// The viewer (platform/backend_viewer.h, platform/music_control.h): no scripted test runs it.
+
+// The shell's tests run no viewer: no frame to read, no status to show.
+bool backend::frameForReading(HWND window, int* width, int* height) {
+    return false;
+}
+
+void backend::showStatus(HWND window, int64_t tick, bool paused, const char* text) {}
+
+void playMusicAloudUnderShowTime() {}
+
+void moveMusicTo(int64_t nanoseconds) {}
+
+void pauseMusic(bool paused) {}
+
+int64_t musicTimeHeard() {
+    return 0;
 }

@@ -1,9 +1,8 @@
 // Implements platform/backend.h's list on the desktop with SDL2 (sdl_display:: of
 // platform/linux_display/linux_displays.h): message boxes, windows with an OpenGL compatibility
 // context, desktop fullscreen rendered into a framebuffer object and shown centred with black
-// bars, window events as Win32 messages, and a present that never runs faster than the display.
-// With the viewer on (program/viewer/viewer.h) it composes the ticks before each frame, saves the
-// frame asked for and shows the viewer's status in the window's title.
+// bars, window events as Win32 messages, and a present that never runs faster than the display;
+// for the viewer, the frame just drawn and the window's title as its status.
 #include <SDL.h>
 
 #include <algorithm>
@@ -17,13 +16,11 @@
 #include <thread>
 #include <vector>
 
-#include "program/capture/screenshot.h"
 #include "platform/linux_display/display_window.h"
 #include "platform/linux_display/linux_displays.h"
 #include "platform/linux_display/framebuffer_objects.h"
 #include "platform/sdl/sdl_hints.h"
 #include "platform/sdl/virtual_keys.h"
-#include "program/viewer/viewer.h"
 #include "platform/win32_standin/message_queue.h"
 
 #if __has_include("resources/icon_rgba.h")
@@ -183,47 +180,6 @@ void paceToRefreshRate(SdlWindow* window) {
     if (elapsed < shortest) {
         std::this_thread::sleep_for(shortest - elapsed);
     }
-}
-
-// The picture the show has just drawn, before it is swapped: the whole drawable, or in
-// fullscreen the framebuffer the show draws into, without the bars.
-void saveFrameDrawn(SdlWindow* window) {
-    int width = window->target.width;
-    int height = window->target.height;
-    if (window->target.framebuffer == 0) {
-        SDL_GL_GetDrawableSize(window->window, &width, &height);
-    }
-    const size_t rowBytes = static_cast<size_t>(width) * 4;
-    std::vector<uint8_t> bottomFirst(rowBytes * static_cast<size_t>(height));
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomFirst.data());
-    std::vector<uint8_t> topFirst(bottomFirst.size());
-    for (int row = 0; row < height; ++row) {
-        std::copy_n(bottomFirst.data() + static_cast<size_t>(height - 1 - row) * rowBytes, rowBytes,
-                    topFirst.data() + static_cast<size_t>(row) * rowBytes);
-    }
-    std::string written;
-    std::string error;
-    // The show goes on either way.
-    if (saveScreenshot(screenshotFileName(viewerTick()), topFirst.data(), width, height, written,
-                       error)) {
-        std::fprintf(stderr, "davirize: screenshot saved to %s\n", written.c_str());
-    } else {
-        std::fprintf(stderr, "davirize: no screenshot: %s\n", error.c_str());
-    }
-}
-
-// SDL turns the title into X11's UTF-8 property through Xlib's conversion, which follows the
-// character set of the program's locale: in the "C" locale every program starts in, a title
-// beyond ASCII (the dash) is dropped from the property a window manager shows. So the character
-// set is UTF-8 while the title is set, and put back at once: nothing else in the program reads
-// it meanwhile, and text elsewhere stays as the C locale treats it.
-void showViewerStatus(SdlWindow* window) {
-    const std::string title = window->title + " \u2014 " + viewerStatusText();
-    const char* current = std::setlocale(LC_CTYPE, nullptr);
-    const std::string previous = current != nullptr ? current : "C";
-    std::setlocale(LC_CTYPE, "C.UTF-8");
-    SDL_SetWindowTitle(window->window, title.c_str());
-    std::setlocale(LC_CTYPE, previous.c_str());
 }
 
 void setProgramIcon(SDL_Window* window) {
@@ -476,9 +432,6 @@ void sdl_display::showCursor(bool visible) {
 
 bool sdl_display::present(HWND handle) {
     SdlWindow* window = windowOf(handle);
-    if (viewerTakeScreenshotRequest()) {
-        saveFrameDrawn(window);
-    }
     paceToRefreshRate(window);
     if (window->target.framebuffer != 0) {
         presentFullscreenFramebuffer(window);
@@ -486,10 +439,34 @@ bool sdl_display::present(HWND handle) {
         SDL_GL_SwapWindow(window->window);
     }
     window->lastSwap = std::chrono::steady_clock::now();
-    if (viewerStarted() && viewerStatusChanged()) {
-        showViewerStatus(window);
+    return true;
+}
+
+// The picture the show has just drawn, before it is presented: in fullscreen the framebuffer the
+// show draws into (bound since wglMakeCurrent), without the bars; else the window's back buffer.
+bool sdl_display::frameForReading(HWND handle, int* width, int* height) {
+    const SdlWindow* window = windowOf(handle);
+    *width = window->target.width;
+    *height = window->target.height;
+    if (window->target.framebuffer == 0) {
+        SDL_GL_GetDrawableSize(window->window, width, height);
     }
-    return TRUE;
+    return true;
+}
+
+// SDL turns the title into X11's UTF-8 property through Xlib's conversion, which follows the
+// character set of the program's locale: in the "C" locale every program starts in, a title
+// beyond ASCII (the dash) is dropped from the property a window manager shows. So the character
+// set is UTF-8 while the title is set, and put back at once: nothing else in the program reads
+// it meanwhile, and text elsewhere stays as the C locale treats it.
+void sdl_display::showStatus(HWND handle, int64_t, bool, const char* text) {
+    const SdlWindow* window = windowOf(handle);
+    const std::string title = window->title + " \u2014 " + text;
+    const char* current = std::setlocale(LC_CTYPE, nullptr);
+    const std::string previous = current != nullptr ? current : "C";
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    SDL_SetWindowTitle(window->window, title.c_str());
+    std::setlocale(LC_CTYPE, previous.c_str());
 }
 
 bool sdl_display::createContext(HGLRC handle, HWND window) {
@@ -541,7 +518,6 @@ PROC sdl_display::procAddress(LPCSTR name) {
 
 // Runs once per pass of the show's loop, so also before every frame.
 void sdl_display::pollEvents() {
-    viewerBeforeFrame();
     if (!videoReady) {
         return;
     }

@@ -92,6 +92,16 @@ bool backend::present(HWND window) {
     return true;
 }
 
+// A real backend binds the buffer the frame was drawn into for reading (a fullscreen
+// framebuffer, the back buffer) and gives its size; without a context nothing was drawn.
+bool backend::frameForReading(HWND window, int* width, int* height) {
+    notImplemented("frameForReading");
+    return false;
+}
+
+// A real backend puts the text where people see it beside the picture (the window's title).
+void backend::showStatus(HWND window, int64_t tick, bool paused, const char* text) {}
+
 // A real backend makes an OpenGL compatibility context (RGBA, depth, double buffer) for the
 // window, and leaves the current one as it was.
 bool backend::createContext(HGLRC context, HWND window) {

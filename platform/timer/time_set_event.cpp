@@ -1,18 +1,14 @@
-// Implements timeSetEvent of platform/win32.h: a periodic callback on a thread of its own, every
-// `delay` milliseconds on average without drift, calls never overlapping; under show time, ticks
-// that follow show time instead of the wall clock.
+// Implements the wall clock's timeSetEvent beneath the front (platform/backend_viewer.h) on Linux:
+// a periodic callback on a thread of its own, every `delay` milliseconds on average without
+// drift, calls never overlapping. The front has checked the delay and sends show time's timers
+// elsewhere (program/viewer/front.cpp).
 #include <atomic>
 
-#include "platform/show_time.h"
+#include "platform/backend_viewer.h"
 #include "platform/timer/periodic_timer.h"
-#include "platform/timer/show_time_timers.h"
-#include "platform/win32.h"
 
 namespace {
 
-// The multimedia timer's accepted delays, in milliseconds.
-constexpr UINT minimumDelay = 1;
-constexpr UINT maximumDelay = 1000000;
 constexpr int64_t nanosecondsPerMillisecond = 1000000;
 
 std::atomic<UINT> lastTimerId{0};
@@ -21,18 +17,10 @@ std::atomic<UINT> lastTimerId{0};
 
 MMRESULT WINAPI timeSetEvent(UINT delay, UINT, LPTIMECALLBACK callback, DWORD_PTR user,
                              UINT flags) {
-    if (callback == nullptr || delay < minimumDelay || delay > maximumDelay) {
-        return 0;
-    }
     const UINT timerId = ++lastTimerId;
     const bool periodic = (flags & TIME_PERIODIC) != 0;
-    auto call = [=] { callback(timerId, 0, user, 0, 0); };
-    const int64_t period = int64_t{delay} * nanosecondsPerMillisecond;
-    if (showTimeEnabled()) {
-        addShowTimeTimer(period, periodic, call);
-    } else {
-        // Never stopped, as the show never cancels its timer: the thread ends with the process.
-        new PeriodicTimer(period, periodic, call);
-    }
+    // Never stopped, as the show never cancels its timer: the thread ends with the process.
+    new PeriodicTimer(int64_t{delay} * nanosecondsPerMillisecond, periodic,
+                      [=] { callback(timerId, 0, user, 0, 0); });
     return timerId;
 }

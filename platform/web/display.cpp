@@ -8,10 +8,10 @@
 
 #include <map>
 
+#include "common/show_facts.h"
 #include "platform/backend.h"
 #include "platform/web/fixed_function.h"
 #include "platform/web/page.h"
-#include "platform/web/page_viewer.h"
 #include "platform/web/web_display.h"
 
 namespace {
@@ -133,28 +133,36 @@ PROC backend::procAddress(LPCSTR name) {
 }
 
 // The browser shows the canvas when the page's script returns to it: the frame yields until the
-// next animation frame. Under show time it yields only for as long as the browser needs to run
-// what waits, and once the show holds it shows the held frame at a gentle rate. The viewer shows
-// every frame and composes the next one itself.
+// next animation frame. On the way to a held moment it yields only for as long as the browser
+// needs to run what waits, and once the show holds it shows the held frame at a gentle rate.
 bool backend::present(HWND window) {
-    if (pageViewerOn()) {
-        finishViewerFrame();
-        return TRUE;
-    }
-    if (!onShowTime()) {
+    if (!holdingAMoment()) {
         page_wait_frame();
         page_frame_shown();
-        return TRUE;
+        return true;
     }
     if (advanceShowTimeOneFrame()) {
         // Only the held frame is shown: the ones before it are composed, not rasterised.
         discardDrawing(!showTimeHolds());
         page_idle(0);
-        return TRUE;
+        return true;
     }
     page_wait_frame();
     page_frame_shown();
     holdAnnounced();
     page_idle(40);
-    return TRUE;
+    return true;
+}
+
+// The frame just drawn is the canvas's, read before the browser shows it and clears its drawing
+// buffer; the viewer's status goes to the control bar under the canvas (page.js), which shows
+// from the first status on.
+bool backend::frameForReading(HWND window, int* width, int* height) {
+    *width = showWidth;
+    *height = showHeight;
+    return true;
+}
+
+void backend::showStatus(HWND window, int64_t tick, bool paused, const char* text) {
+    page_viewer_status(static_cast<int>(tick), paused, text);
 }

@@ -3,7 +3,9 @@
 // into 16-bit stereo at 44.1 kHz), played once through Web Audio; the position is that of the
 // sound being heard, from the audio clock, never past the end; the level is the peak over the
 // 20 ms before it (music_level.cpp). Under show time the position follows show time, as on
-// Linux, and nothing is heard, unless the viewer plays the sound (hearMusicOnShowTime).
+// Linux, and nothing is heard, unless the viewer plays the sound; the viewer's control of it is
+// platform/music_control.h, over the page's sound (page.js).
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -12,13 +14,15 @@
 #include "platform/music/mpeg_audio.h"
 #include "platform/music/music_frames.h"
 #include "platform/music/music_level.h"
+#include "platform/music_control.h"
+#include "platform/show_time.h"
 #include "platform/web/page.h"
-#include "platform/web/web_display.h"
 
 namespace {
 
 // The page plays one piece of music: the handle is 1 while it exists.
 constexpr HSTREAM theStream = 1;
+constexpr double nanosecondsPerSecond = 1e9;
 
 int16_t* samples = nullptr;
 uint32_t frameCount = 0;
@@ -35,8 +39,8 @@ uint64_t framesHeard() {
         return 0;
     }
     uint64_t frames = 0;
-    if (onShowTime()) {
-        frames = musicFramesIn(showTimeNow() - playStartShowTime);
+    if (showTimeEnabled()) {
+        frames = musicFramesIn(showTimeNanoseconds() - playStartShowTime);
     } else {
         const double seconds = page_music_seconds_heard();
         frames = seconds > 0.0 ? static_cast<uint64_t>(seconds * musicSampleRate) : 0;
@@ -96,15 +100,27 @@ BOOL BASS_StreamPlay(HSTREAM handle, BOOL, DWORD) {
         return FALSE;
     }
     playing = true;
-    playStartShowTime = showTimeNow();
-    if (!onShowTime() || heardOnShowTime) {
+    playStartShowTime = showTimeNanoseconds();
+    if (!showTimeEnabled() || heardOnShowTime) {
         page_play_music();
     }
     return TRUE;
 }
 
-void hearMusicOnShowTime() {
+void playMusicAloudUnderShowTime() {
     heardOnShowTime = true;
+}
+
+void moveMusicTo(int64_t nanoseconds) {
+    page_music_move_to(static_cast<double>(nanoseconds) / nanosecondsPerSecond);
+}
+
+void pauseMusic(bool paused) {
+    page_music_pause(paused);
+}
+
+int64_t musicTimeHeard() {
+    return std::llround(page_viewer_seconds_heard() * nanosecondsPerSecond);
 }
 
 QWORD BASS_ChannelGetPosition(DWORD handle) {

@@ -52,6 +52,10 @@ int16_t* page_decode_music(const uint8_t* bytes, uint32_t size, uint32_t* frameC
 // Z_DATA_ERROR. Yields.
 int page_inflate(const uint8_t* input, uint32_t size, uint8_t* output, uint32_t capacity,
                  uint32_t* produced);
+// The other way: compresses `size` bytes at `input` into a zlib stream of at most `capacity`
+// bytes at `output`, as page_inflate answers. Yields.
+int page_deflate(const uint8_t* input, uint32_t size, uint8_t* output, uint32_t capacity,
+                 uint32_t* produced);
 
 // Plays the last decoded music once from its start on the page's audio output.
 void page_play_music();
@@ -66,11 +70,10 @@ void page_frame_shown();
 // The program has ended with this exit code: the music and the timer stop.
 void page_end(int exitCode);
 
-// The viewer (?viewer): the control bar under the canvas over ticks 0 to lastTick, with the
-// parts' boundaries marked; it takes the keys the viewer reads from here on, and the page no
-// longer scrolls on them.
-void page_viewer_show_bar(int lastTick, int ticksPerSecond);
-// The bar follows the viewer: the tick shown, paused or playing, and the status line.
+// The viewer (?viewer): the control bar follows the viewer, the tick shown, paused or playing,
+// and the status line. The first status shows the bar under the canvas, over ticks 0 to the
+// lastHeldTick of page_read_options, with the parts' boundaries marked; the page takes the keys
+// the viewer reads from then on, and no longer scrolls on them.
 void page_viewer_status(int tick, bool paused, const char* text);
 // The sound from `seconds` of the music on; while paused it starts there on resuming.
 void page_music_move_to(double seconds);
@@ -79,7 +82,7 @@ void page_music_pause(bool paused);
 // The viewer's clock, in seconds of the music: the audio clock from the moment moved to, or the
 // page's silent clock when nothing can be heard; it stands still while paused.
 double page_viewer_seconds_heard();
-// Downloads a width x height picture, RGBA rows from the bottom up as OpenGL reads them, as a PNG
-// file called `name`.
-void page_save_png(const uint8_t* rgba, int width, int height, const char* name);
+// Downloads `size` bytes as a file called `name` (the page's output files); they are copied at
+// once.
+void page_download(const uint8_t* bytes, uint32_t size, const char* name);
 }

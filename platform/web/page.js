@@ -278,6 +278,9 @@ mergeInto(LibraryManager.library, {
   page_read_options: function(startAnswerPtr, viewerPtr, atSecondsPtr, atTextPtr, atTextSize,
                               ticksPerSecond, lastHeldTick) {
     const options = new URLSearchParams(location.search);
+    // The viewer's bar spans the same ticks.
+    davirizePage.lastHeldTick = lastHeldTick;
+    davirizePage.ticksPerSecond = ticksPerSecond;
     // One line on the page; "Again" then opens the page without the options it names.
     const refuse = (line, badOptions) => {
       const message = document.getElementById('message');
@@ -518,6 +521,24 @@ mergeInto(LibraryManager.library, {
     });
   },
 
+  page_deflate: function(input, size, output, capacity, producedPtr) {
+    return Asyncify.handleSleep((wakeUp) => {
+      const Z_OK = 0, Z_MEM_ERROR = -4, Z_BUF_ERROR = -5;
+      new Response(new Blob([HEAPU8.slice(input, input + size)]).stream()
+          .pipeThrough(new CompressionStream('deflate'))).arrayBuffer().then((deflated) => {
+        const bytes = new Uint8Array(deflated);
+        const fits = bytes.length <= capacity;
+        const written = fits ? bytes.length : 0;
+        if (fits) HEAPU8.set(bytes, output);
+        {{{ makeSetValue('producedPtr', 0, 'written', 'i32') }}};
+        wakeUp(fits ? Z_OK : Z_BUF_ERROR);
+      }, () => {
+        {{{ makeSetValue('producedPtr', 0, '0', 'i32') }}};
+        wakeUp(Z_MEM_ERROR);
+      });
+    });
+  },
+
   page_play_music__deps: ['$davirizePage'],
   page_play_music: function() {
     const page = davirizePage;
@@ -562,27 +583,25 @@ mergeInto(LibraryManager.library, {
     Module['davirizeExitCode'] = exitCode;
   },
 
-  page_viewer_show_bar__deps: ['$davirizePage'],
-  page_viewer_show_bar: function(lastTick, ticksPerSecond) {
-    const page = davirizePage;
-    page.viewerOn = true;
-    // Without music the viewer's clock is the silent one from the start.
-    if (!page.music) page.silentSince = performance.now();
-    page.wireViewerBar(lastTick, ticksPerSecond);
-    document.getElementById('screen').classList.add('with-bar');
-    document.getElementById('viewer-bar').hidden = false;
-    if (window.fitWindow) fitWindow();
-  },
-
   page_viewer_status__deps: ['$davirizePage'],
   page_viewer_status: function(tick, paused, text) {
+    const page = davirizePage;
+    if (!page.viewerOn) {
+      page.viewerOn = true;
+      // Without music the viewer's clock is the silent one from the start.
+      if (!page.music) page.silentSince = performance.now();
+      page.wireViewerBar(page.lastHeldTick, page.ticksPerSecond);
+      document.getElementById('screen').classList.add('with-bar');
+      document.getElementById('viewer-bar').hidden = false;
+      if (window.fitWindow) fitWindow();
+    }
     const status = UTF8ToString(text);
     document.getElementById('viewer-time').textContent = status;
     const play = document.getElementById('viewer-play');
     play.textContent = paused ? '\u25B6' : '\u275A\u275A';
     play.setAttribute('aria-label', paused ? 'Play' : 'Pause');
     const scrub = document.getElementById('viewer-scrub');
-    if (!davirizePage.scrubbing) scrub.value = tick;
+    if (!page.scrubbing) scrub.value = tick;
     scrub.setAttribute('aria-valuetext', status);
   },
 
@@ -618,36 +637,17 @@ mergeInto(LibraryManager.library, {
     return davirizePage.viewerSecondsHeard();
   },
 
-  // Copied out of the program's memory at once; encoding and the download follow on their own.
-  page_save_png: function(rgba, width, height, name) {
+  page_download: function(bytes, size, name) {
     const fileName = UTF8ToString(name);
-    const canvas = document.createElement('canvas');
-    canvas.width = width;
-    canvas.height = height;
-    const context = canvas.getContext('2d');
-    const image = context.createImageData(width, height);
-    const rowBytes = width * 4;
-    for (let y = 0; y < height; y++) {
-      const from = rgba + (height - 1 - y) * rowBytes;
-      image.data.set(HEAPU8.subarray(from, from + rowBytes), y * rowBytes);
-    }
-    // The picture is shown opaque.
-    for (let k = 3; k < image.data.length; k += 4) image.data[k] = 255;
-    context.putImageData(image, 0, 0);
-    canvas.toBlob((blob) => {
-      if (!blob) {
-        if (window.showProblem) showProblem(fileName + ': the browser could not make the picture');
-        return;
-      }
-      const url = URL.createObjectURL(blob);
-      const link = document.createElement('a');
-      link.href = url;
-      link.download = fileName;
-      document.body.appendChild(link);
-      link.click();
-      link.remove();
-      // The browser has read the picture long before this.
-      setTimeout(() => URL.revokeObjectURL(url), 60000);
-    }, 'image/png');
+    const type = fileName.endsWith('.png') ? 'image/png' : 'application/octet-stream';
+    const url = URL.createObjectURL(new Blob([HEAPU8.slice(bytes, bytes + size)], {type: type}));
+    const link = document.createElement('a');
+    link.href = url;
+    link.download = fileName;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    // The browser has read the file long before this.
+    setTimeout(() => URL.revokeObjectURL(url), 60000);
   },
 });

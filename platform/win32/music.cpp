@@ -4,7 +4,7 @@
 // what is being heard; the level is the Linux back-end's own arithmetic
 // (platform/music/music_level.cpp), so the scenes move alike on both systems. Under the viewer
 // (show time) the show samples position and level at show time, as a recording does, while the
-// device plays where the viewer moves it (music_control.h).
+// device plays where the viewer moves it (platform/music_control.h).
 #include "platform/bass.h"
 
 #include <atomic>
@@ -15,11 +15,10 @@
 
 #include "platform/music/music_frames.h"
 #include "platform/music/music_level.h"
+#include "platform/music_control.h"
 #include "platform/show_time.h"
 #include "platform/win32/decode_music.h"
-#include "platform/win32/music_control.h"
 #include "platform/win32/sound_clock.h"
-#include "platform/win32/viewer_mode.h"
 #include "platform/win32/wave_output.h"
 
 namespace {
@@ -146,7 +145,7 @@ BOOL BASS_StreamPlay(HSTREAM stream, BOOL flush, DWORD flags) {
     if (decoded == nullptr) {
         return FALSE;
     }
-    if (viewerMode()) {
+    if (showTimeEnabled()) {
         playStartShowNanoseconds.store(showTimeNanoseconds());
         playedUnderShowTime.store(true);
         viewerClock.pause(false, steadyNanoseconds());
@@ -170,6 +169,9 @@ DWORD BASS_ChannelGetLevel(DWORD channel) {
     }
     return peakLevelWord(decoded->samples, decoded->frames, heardPosition(*decoded));
 }
+
+// waveOut sounds the music in every run.
+void playMusicAloudUnderShowTime() {}
 
 void moveMusicTo(int64_t nanoseconds) {
     const int64_t intoMusic = nanoseconds - playStartShowNanoseconds.load();

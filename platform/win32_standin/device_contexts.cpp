@@ -4,7 +4,7 @@
 // offer: number 1, RGBA with depth and a double buffer, drawn to a window with OpenGL. Each
 // backend makes its contexts in that format (platform/backend.h, createContext).
 #include "platform/backend.h"
-#include "platform/win32.h"
+#include "platform/backend_viewer.h"
 #include "platform/win32_standin/window_records.h"
 
 namespace {
@@ -76,4 +76,18 @@ BOOL WINAPI SwapBuffers(HDC dc) {
     }
     const HWND window = windowOfDeviceContext(dc);
     return window != nullptr && backend::present(window) ? TRUE : FALSE;
+}
+
+// The viewer's two needs of a window (platform/backend_viewer.h), by its device context. They are
+// the front's, not the show's, so no call is told to the backend's admitCall.
+bool bindFrameForReading(HDC dc, int* width, int* height) {
+    const HWND window = windowOfDeviceContext(dc);
+    return window != nullptr && backend::frameForReading(window, width, height);
+}
+
+void showViewerStatus(HDC dc, int64_t tick, bool paused, const char* text) {
+    const HWND window = windowOfDeviceContext(dc);
+    if (window != nullptr) {
+        backend::showStatus(window, tick, paused, text);
+    }
 }

@@ -31,9 +31,5 @@ bool requestCloseFromSignal();
 // time; a request made before any window exists waits for one.
 void postRequestedClose();
 
-// Key messages (WM_KEYDOWN, WM_KEYUP) go to `filter` first; those it takes never reach the
-// window's procedure. Null: every key reaches the window, as without a filter.
-void filterKeyMessages(bool (*filter)(UINT message, WPARAM virtualKey));
-
 // Forgets every window, every queued message and a pending close request.
 void resetMessageQueue();

@@ -2,7 +2,7 @@
 // PeekMessageA, TranslateMessage, DispatchMessageA, DefWindowProcA, PostQuitMessage. The
 // backend's input reaches the queue through its pollEvents (platform/backend.h).
 #include "platform/backend.h"
-#include "platform/win32.h"
+#include "platform/backend_viewer.h"
 #include "platform/win32_standin/message_queue.h"
 
 BOOL WINAPI PeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax, UINT remove) {
@@ -22,16 +22,6 @@ BOOL WINAPI TranslateMessage(const MSG* message) {
     return FALSE;
 }
 
-namespace {
-
-bool (*keyFilter)(UINT, WPARAM) = nullptr;
-
-}  // namespace
-
-void filterKeyMessages(bool (*filter)(UINT message, WPARAM virtualKey)) {
-    keyFilter = filter;
-}
-
 LRESULT WINAPI DispatchMessageA(const MSG* message) {
     const MSG none = {};
     const MSG& given = message != nullptr ? *message : none;
@@ -39,10 +29,6 @@ LRESULT WINAPI DispatchMessageA(const MSG* message) {
                             {flagsArgument(given.message), flagsArgument(given.wParam),
                              flagsArgument(static_cast<uint64_t>(given.lParam))}) ||
         message == nullptr || message->hwnd == nullptr) {
-        return 0;
-    }
-    const bool isKey = message->message == WM_KEYDOWN || message->message == WM_KEYUP;
-    if (isKey && keyFilter != nullptr && keyFilter(message->message, message->wParam)) {
         return 0;
     }
     return sendWindowMessage(message->hwnd, message->message, message->wParam, message->lParam);

@@ -1,5 +1,5 @@
 // The capture contract (program/capture/capture.h) on POSIX systems: ffmpeg as a child process
-// for videos, libpng for frame folders.
+// for videos, PNG files (program/png_file/) for frame folders.
 #include "program/capture/capture.h"
 
 #include <sys/stat.h>

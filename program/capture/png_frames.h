@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 // "frame_000000.png" for frame 0, and so on: sorted by name they are in show order.
 std::string frameFileName(uint64_t frameNumber);
@@ -14,10 +13,6 @@ bool folderHoldsFrames(const std::string& folder, std::string& first);
 // Removes the earlier run's frames from `folder`: regular files named "frame_*.png" only, never
 // what a link points to. False, with the reason in `error`, when one cannot be removed.
 bool removeEarlierFrames(const std::string& folder, std::string& error);
-
-// Encodes a top-first RGBA frame as an RGB PNG into `encoded`; false with the reason in `error`.
-bool encodePngFrame(std::vector<uint8_t>& encoded, const uint8_t* rgba, int width, int height,
-                    std::string& error);
 
 // Writes a top-first RGBA frame as an RGB PNG to `path`: encoded in memory, then written as an
 // output file (program/output_file/output_file.h) in place of a regular file of that name, so a

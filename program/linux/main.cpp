@@ -16,11 +16,11 @@
 #include "program/linux/options.h"
 #include "program/linux/run_ending.h"
 #include "program/linux/standard_output.h"
-#include "program/linux/viewer_run.h"
 #include "platform/linux_display/display_window.h"
 #include "platform/music/music_preparation.h"
 #include "platform/sdl/sdl_hints.h"
 #include "platform/show_time.h"
+#include "program/viewer/viewer.h"
 #include "platform/win32.h"
 #include "platform/win32_standin/message_boxes.h"
 #include "platform/win32_standin/message_queue.h"
@@ -104,7 +104,7 @@ int runDesktop(const ProgramOptions& options) {
     prepareMusicInBackground(musicFileName);
 
     if (options.viewer) {
-        startDesktopViewer();
+        startViewer();
     }
     if (options.startAnswer == ProgramOptions::StartAnswer::Window) {
         answerMessageBoxInAdvance(startQuestionText, IDNO);

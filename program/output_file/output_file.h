@@ -1,11 +1,18 @@
 // Writing an output file so that a file under its name is always whole, nothing a user had is
 // replaced unless the caller allows it, and nothing is written through a link, onto a device or
-// into a pipe. Used by the program's recordings, frames and sound, and by the asset tool.
+// into a pipe. Used by the program's recordings, frames and sound, the viewer's screenshots and
+// the asset tool.
 //
 // Every output is first a new file beside its target (created with O_EXCL, so never opened
 // through a link planted under its name), hidden as ".davirize.partial-XXXXXX" in the same
 // folder, with the permissions the user's umask gives any new file. It is moved into place only
 // when complete, and removed on every failure.
+//
+// Linux has all of it (output_file.cpp). Windows, whose program writes only the viewer's
+// screenshots, has writeOutputFile and writeNumberedFile over the system's files
+// (output_file_windows.cpp: a new hidden file, then MoveFileA, which never replaces). The page
+// has no files: there an output is a download (output_file_page.cpp), which the browser names and
+// never writes over a file.
 #pragma once
 
 #include <cstddef>
@@ -31,6 +38,16 @@ OutputStatus checkOutputPlace(const std::string& path, ExistingFile existing, st
 // Writes the bytes into a new file beside `path` and moves it into place.
 OutputStatus writeOutputFile(const std::string& path, const uint8_t* data, size_t size,
                              ExistingFile existing, std::string& error);
+
+// Writes the bytes as a new file under the first free of `name`, then NAME-2, NAME-3... (the
+// number before the extension): never over a file, whatever stands there. Returns the name
+// written; empty, with the one line in `error`, when none could be.
+std::string writeNumberedFile(const std::string& name, const uint8_t* data, size_t size,
+                              std::string& error);
+
+// The number-th of those names: `name` itself for 1, "davirize-1.00s.png" and 3 give
+// "davirize-1.00s-3.png", "picture" and 2 "picture-2".
+std::string numberedFileName(const std::string& name, int number);
 
 // Moves a finished file (or, with ExistingFile::kept, a folder) from `from` to `path` under
 // the same rules; `from` is left as it was when the move fails.

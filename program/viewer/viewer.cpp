@@ -6,6 +6,9 @@
 
 #include "common/shared_state.h"
 #include "common/show_facts.h"
+#include "platform/music_control.h"
+#include "platform/show_time.h"
+#include "timeline/show_state.h"
 
 namespace {
 
@@ -20,10 +23,9 @@ constexpr WPARAM keyS = 'S';
 constexpr int64_t ticksPerSeek = ticksPerSecond;
 
 bool started = false;
-ViewerHooks hooks;
-std::vector<unsigned char> startState;
+ShowState startState;
 bool startKept = false;
-std::vector<unsigned char> beforeTick;
+int64_t pausedStartTick = -1;
 
 int64_t currentTick = 0;
 int64_t lastTick = -1;
@@ -40,7 +42,7 @@ int64_t momentOf(int64_t tick) {
 // is the start every seek back returns to.
 void keepStartOnce() {
     if (!startKept) {
-        hooks.keepShowState(startState);
+        startState = keepShowState();
         startKept = true;
     }
 }
@@ -48,7 +50,7 @@ void keepStartOnce() {
 void holdAtEnd() {
     if (!paused) {
         paused = true;
-        hooks.pauseMusic(true);
+        pauseMusic(true);
     }
     statusChanged = true;
 }
@@ -61,10 +63,10 @@ bool composeNextTick() {
         return false;
     }
     const bool endedBefore = quitRequested != 0;
-    hooks.keepShowState(beforeTick);
-    hooks.advanceShowTimeTo(momentOf(currentTick + 1));
+    const ShowState beforeTick = keepShowState();
+    advanceShowTimeTo(momentOf(currentTick + 1));
     if (!endedBefore && quitRequested != 0) {
-        hooks.restoreShowState(beforeTick);
+        restoreShowState(beforeTick);
         lastTick = currentTick;
         return false;
     }
@@ -78,20 +80,20 @@ bool composeNextTick() {
 // before the end.
 void composeTowards(int64_t tick) {
     if (lastTick >= 0) {
-        hooks.advanceShowTimeTo(momentOf(tick));
+        advanceShowTimeTo(momentOf(tick));
         currentTick = tick;
         return;
     }
     const bool endedBefore = quitRequested != 0;
     const int64_t stepStart = currentTick;
-    hooks.advanceShowTimeTo(momentOf(tick));
+    advanceShowTimeTo(momentOf(tick));
     if (endedBefore || quitRequested == 0) {
         currentTick = tick;
         return;
     }
-    hooks.restoreShowState(startState);
-    hooks.rewindShowTime();
-    hooks.advanceShowTimeTo(momentOf(stepStart));
+    restoreShowState(startState);
+    rewindShowTime();
+    advanceShowTimeTo(momentOf(stepStart));
     currentTick = stepStart;
     while (currentTick < tick && composeNextTick()) {
     }
@@ -111,9 +113,11 @@ bool composeUntil(int64_t tick) {
 
 }  // namespace
 
-void startViewer(const ViewerHooks& viewerHooks) {
-    hooks = viewerHooks;
+void startViewer(int64_t startTick) {
+    enableShowTime();
+    playMusicAloudUnderShowTime();
     started = true;
+    pausedStartTick = startTick;
     startKept = false;
     currentTick = 0;
     lastTick = -1;
@@ -127,15 +131,21 @@ bool viewerStarted() {
     return started;
 }
 
-void viewerBeforeFrame() {
+void viewerAfterFrame() {
     if (!started) {
         return;
     }
     keepStartOnce();
+    if (pausedStartTick >= 0) {
+        const int64_t tick = pausedStartTick;
+        pausedStartTick = -1;
+        viewerSetPaused(true);
+        viewerSeekToTick(tick);
+    }
     if (paused) {
         return;
     }
-    const int64_t heard = hooks.musicTimeHeard();
+    const int64_t heard = musicTimeHeard();
     const int64_t target = heard / tickPeriodNanoseconds;
     if (target > currentTick) {
         const bool reachedTarget = composeUntil(target);
@@ -158,9 +168,9 @@ void viewerSetPaused(bool pause) {
     paused = pause;
     if (!paused) {
         // The sound resumes at the tick shown, not where the output happened to stop.
-        hooks.moveMusicTo(momentOf(currentTick));
+        moveMusicTo(momentOf(currentTick));
     }
-    hooks.pauseMusic(paused);
+    pauseMusic(paused);
     statusChanged = true;
 }
 
@@ -180,14 +190,14 @@ void viewerSeekToTick(int64_t tick) {
         tick = lastTick;
     }
     if (tick < currentTick) {
-        hooks.restoreShowState(startState);
-        hooks.rewindShowTime();
+        restoreShowState(startState);
+        rewindShowTime();
         currentTick = 0;
     }
     if (!composeUntil(tick) && !paused) {
         holdAtEnd();
     }
-    hooks.moveMusicTo(momentOf(currentTick));
+    moveMusicTo(momentOf(currentTick));
     statusChanged = true;
 }
 

@@ -1,46 +1,36 @@
 // The viewer: pause, seek, step and screenshots of the running show, for people who want to stop
-// on a frame. It is opt-in (--viewer on the desktop, ?viewer on the page); without it nothing here
-// runs and the show behaves as it always has.
+// on a frame. It is opt-in (--viewer on the desktop and on Windows, ?viewer on the page); without
+// it nothing here runs and the show behaves as it always has.
 //
 // The viewer runs the show on show time: every tick is composed at its own moment, with the music
 // position that moment gives, so the frame at tick n is the same however it is reached (playing,
 // seeking either way, stepping) and the same as frame n of a recording. Going back restores the
 // state kept before the first tick and composes forward again without drawing. The viewer holds
-// no show logic: the show keeps and restores its own state (platform/show_state.h), show time runs
-// the show's ticks, and the music back-end pauses and moves its sound.
+// no show logic: the show keeps and restores its own state (timeline/show_state.h), show time
+// runs the show's ticks (platform/show_time.h), and the music back-end pauses and moves its sound
+// (platform/music_control.h).
 //
+// The front (front.cpp) is where it meets the show and the backends: it hands the viewer its keys
+// from DispatchMessageA and, after each frame, takes the screenshot asked for, presents the
+// frame, composes the ticks the music has reached (viewerAfterFrame) and shows the status.
 // Everything here runs on the thread that runs the show's loop, and ticks run only when it asks.
 #pragma once
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "platform/win32.h"
 
-// What the viewer drives, filled in by the program for its back-end.
-struct ViewerHooks {
-    void (*keepShowState)(std::vector<unsigned char>& kept);
-    void (*restoreShowState)(const std::vector<unsigned char>& kept);
-    // Show time back to 0, every timer re-armed as when it was set.
-    void (*rewindShowTime)();
-    // Show time forward to `nanoseconds`, running every tick due on the way; returns when done.
-    void (*advanceShowTimeTo)(int64_t nanoseconds);
-    // The sound from the moment `nanoseconds` of show time on, paused or playing as it was.
-    void (*moveMusicTo)(int64_t nanoseconds);
-    void (*pauseMusic)(bool paused);
-    // How far the music has played, in nanoseconds of show time: the clock while playing. It
-    // moves at the real rate also when nothing can be heard.
-    int64_t (*musicTimeHeard)();
-};
-
-// Turns the viewer on; call before the show starts. The show plays from its start.
-void startViewer(const ViewerHooks& hooks);
+// Turns the viewer on, with show time and the music heard; call before WinMain (on Windows the
+// front does, at the show's first routed call). A startTick of 0 or more starts paused at that
+// tick, from the first frame on; below 0 the show plays from its start.
+void startViewer(int64_t startTick = -1);
 bool viewerStarted();
 
-// Before every frame is drawn: while playing, composes every tick the music has reached. At the
-// show's end the viewer holds the last frame, paused, instead of ending the show.
-void viewerBeforeFrame();
+// After every frame: the first one keeps the state every seek back returns to; while playing,
+// composes every tick the music has reached. At the show's end the viewer holds the last frame,
+// paused, instead of ending the show.
+void viewerAfterFrame();
 
 // Offers a key message (WM_KEYDOWN or WM_KEYUP with its virtual key) to the viewer: Space pauses
 // and resumes, Left and Right seek a second, with Shift one tick (pausing first), Home goes back

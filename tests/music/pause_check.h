@@ -1,4 +1,4 @@
-// The viewer's hold on a running output (platform/music/music_control.h), the same on every SDL
+// The viewer's hold on a running output (platform/music_control.h), the same on every SDL
 // driver: paused, the time heard stands still, where it was or at the moment moved to, and
 // resumed it goes on from there. Only standing still and where it stands are checked, never a
 // speed: the machine is shared.
@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "platform/bass.h"
-#include "platform/music/music_control.h"
+#include "platform/music_control.h"
 #include "platform/music/music_stream.h"
 #include "tests/music/test_sound.h"
 

@@ -116,4 +116,29 @@ TEST_F(ShowTimeTest, RewoundShowTimeRunsTheSameTicksAgain) {
     EXPECT_EQ(ticks.size(), firstPass.size());
 }
 
+int oneShotTicks = 0;
+
+void CALLBACK countOneShot(UINT, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR) {
+    ++oneShotTicks;
+}
+
+// The multimedia timer's accepted delays, checked once for every target by the front
+// (program/viewer/front.cpp): without a callback, or outside 1 ms to 1000 s, no timer is set.
+// What is accepted is set on show time while it is on. (Last in this file: it moves show time.)
+TEST(TimerRequestTest, OnlyADelayTheMultimediaTimerAcceptsSetsATimerOnShowTime) {
+    enableShowTime();
+    const struct {
+        UINT delay;
+        LPTIMECALLBACK callback;
+        bool set;
+    } cases[] = {{0, countOneShot, false},      {1, countOneShot, true},
+                 {1000000, countOneShot, true}, {1000001, countOneShot, false},
+                 {20, nullptr, false},          {UINT(-1), countOneShot, false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(timeSetEvent(c.delay, 0, c.callback, 0, TIME_ONESHOT) != 0, c.set) << c.delay;
+    }
+    advanceShowTimeTo(showTimeNanoseconds() + 1000000);
+    EXPECT_EQ(oneShotTicks, 1) << "the 1 ms timer, once, on show time";
+}
+
 }  // namespace

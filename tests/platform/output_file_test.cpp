@@ -17,7 +17,6 @@
 
 #include "program/capture/png_frames.h"
 #include "program/output_file/output_file.h"
-#include "program/capture/screenshot.h"
 #include "program/wav_file/wav_file.h"
 
 namespace fs = std::filesystem;
@@ -260,8 +259,9 @@ TEST_F(OutputFileTest, FailedWriteLeavesOnlyWhatWasThereWithTheSameReasonFromEve
     }
 }
 
-// A screenshot never replaces one taken before at the same moment, nor anything else.
-TEST_F(OutputFileTest, ScreenshotTakesTheFirstFreeNameAndLeavesEverythingElse) {
+// A numbered file (the viewer's screenshots) never replaces one written before under its name,
+// nor anything else.
+TEST_F(OutputFileTest, NumberedFileTakesTheFirstFreeNameAndLeavesEverythingElse) {
     struct Case {
         std::vector<std::string> filesBefore;
         bool linkBefore;      // "shot.png" is a link to a file that is not there
@@ -273,8 +273,6 @@ TEST_F(OutputFileTest, ScreenshotTakesTheFirstFreeNameAndLeavesEverythingElse) {
         {{"shot.png", "shot-2.png", "shot-4.png"}, false, "shot-3.png"},
         {{}, true, nullptr},
     };
-    const uint8_t rgba[2 * 2 * 4] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 9, 9, 9, 255};
-    const std::string pngSignature = "\x89PNG\r\n\x1a\n";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.written == nullptr ? "link" : c.written);
         fs::remove_all(folder_);
@@ -287,20 +285,37 @@ TEST_F(OutputFileTest, ScreenshotTakesTheFirstFreeNameAndLeavesEverythingElse) {
         }
         std::map<std::string, std::string> expected = snapshot();
 
-        std::string written;
         std::string error;
-        const bool saved = saveScreenshot(path("shot.png"), rgba, 2, 2, written, error);
+        const std::string written =
+            writeNumberedFile(path("shot.png"), newBytes.data(), newBytes.size(), error);
         if (c.written == nullptr) {
-            EXPECT_FALSE(saved);
+            EXPECT_EQ(written, "");
             EXPECT_NE(error.find("cannot write " + path("shot.png")), std::string::npos) << error;
             EXPECT_EQ(error.find('\n'), std::string::npos);
         } else {
-            ASSERT_TRUE(saved) << error;
-            EXPECT_EQ(written, path(c.written));
-            expected[c.written] = "file " + readText(written);
-            EXPECT_EQ(readText(written).substr(0, 8), pngSignature);
+            EXPECT_EQ(written, path(c.written)) << error;
+            expected[c.written] = "file new";
         }
         EXPECT_EQ(snapshot(), expected);
+    }
+}
+
+TEST(NumberedFileNameTest, LaterNamesAreNumberedBeforeTheExtension) {
+    const struct {
+        const char* name;
+        int number;
+        const char* expected;
+    } cases[] = {
+        {"davirize-3.04s.png", 1, "davirize-3.04s.png"},
+        {"davirize-3.04s.png", 2, "davirize-3.04s-2.png"},
+        {"davirize-3.04s.png", 10, "davirize-3.04s-10.png"},
+        {"davirize-0.00s.png", 3, "davirize-0.00s-3.png"},
+        {"picture", 2, "picture-2"},
+        {"shots.d/picture", 2, "shots.d/picture-2"},
+        {"shots/.hidden", 2, "shots/.hidden-2"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(numberedFileName(c.name, c.number), c.expected) << c.name << " " << c.number;
     }
 }
 

@@ -3,12 +3,15 @@
 // as that tick's frame in a recording the program made (the fixture's folder of PNG frames); and
 // without the viewer, its keys change no frame of the show.
 //
-// Each test is one run of the show, driven from the frame sink: the display is chosen once per
-// process and the show's start-up runs once, so CTest runs each test in a process of its own.
+// Each test is one run of the show, driven from the frame sink, inside the front's SwapBuffers
+// (program/viewer/front.cpp), which composes after it: the display is chosen once per process and
+// the show's start-up runs once, so CTest runs each test in a process of its own. The music is
+// this test's own clock (platform/music_control.h), a tick a frame while playing.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <deque>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -19,14 +22,15 @@
 
 #include "assets/png.h"
 #include "common/show_facts.h"
-#include "program/capture/png_frames.h"
 #include "platform/headless/headless.h"
-#include "platform/show_state.h"
+#include "platform/music_control.h"
 #include "platform/show_time.h"
-#include "program/viewer/viewer.h"
 #include "platform/win32.h"
 #include "platform/win32_standin/message_boxes.h"
 #include "platform/win32_standin/message_queue.h"
+#include "program/capture/png_frames.h"
+#include "program/output_file/output_file.h"
+#include "program/viewer/viewer.h"
 #include "shell/display.h"
 
 namespace {
@@ -45,6 +49,10 @@ constexpr WPARAM keySpace = 0x20;
 constexpr WPARAM keyHome = 0x24;
 constexpr WPARAM keyLeft = 0x25;
 constexpr WPARAM keyRight = 0x27;
+constexpr WPARAM keyS = 'S';
+
+// Inside part two, paused there by a seek.
+constexpr int64_t screenshotTick = 700;
 
 bool showRunInThisProcess = false;
 
@@ -57,20 +65,13 @@ std::string recordedFramePath(int64_t tick) {
            frameFileName(static_cast<uint64_t>(tick - 1));
 }
 
-// The recorded frame of `tick`, bottom row first as the framebuffer gives it; empty when the file
-// is missing or does not decode. The last one read is kept: a paused viewer shows one tick for
-// many frames.
-const Pixels& recordedFrame(int64_t tick) {
-    static int64_t keptTick = -1;
-    static Pixels kept;
-    if (tick == keptTick) {
-        return kept;
-    }
-    keptTick = tick;
-    kept.clear();
-    FILE* file = std::fopen(recordedFramePath(tick).c_str(), "rb");
+// The picture in a PNG file of width x height, bottom row first as the framebuffer gives it;
+// empty when the file is missing or does not decode.
+Pixels readPicture(const std::string& path) {
+    Pixels picture;
+    FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
-        return kept;
+        return picture;
     }
     std::vector<uint8_t> bytes;
     uint8_t buffer[65536];
@@ -83,7 +84,19 @@ const Pixels& recordedFrame(int64_t tick) {
         decodePng(bytes.data(), bytes.size()), freeDecodedImage);
     if (image && image->width == width && image->height == height) {
         const uint8_t* pixels = decodedPixels(image.get());
-        kept.assign(pixels, pixels + static_cast<size_t>(width) * height * 4);
+        picture.assign(pixels, pixels + static_cast<size_t>(width) * height * 4);
+    }
+    return picture;
+}
+
+// The recorded frame of `tick`. The last one read is kept: a paused viewer shows one tick for many
+// frames.
+const Pixels& recordedFrame(int64_t tick) {
+    static int64_t keptTick = -1;
+    static Pixels kept;
+    if (tick != keptTick) {
+        keptTick = tick;
+        kept = readPicture(recordedFramePath(tick));
     }
     return kept;
 }
@@ -172,17 +185,20 @@ struct TestMusic {
     bool paused = false;
 } music;
 
-ViewerHooks viewerHooks() {
-    ViewerHooks hooks;
-    hooks.keepShowState = keepShowState;
-    hooks.restoreShowState = restoreShowState;
-    hooks.rewindShowTime = rewindShowTime;
-    hooks.advanceShowTimeTo = advanceShowTimeTo;
-    hooks.moveMusicTo = [](int64_t moment) { music.heard = moment; };
-    hooks.pauseMusic = [](bool paused) { music.paused = paused; };
-    hooks.musicTimeHeard = [] { return music.heard; };
-    return hooks;
+}  // namespace
+
+void playMusicAloudUnderShowTime() {}
+void moveMusicTo(int64_t moment) {
+    music.heard = moment;
 }
+void pauseMusic(bool paused) {
+    music.paused = paused;
+}
+int64_t musicTimeHeard() {
+    return music.heard;
+}
+
+namespace {
 
 // Ticks in each part: before the star burst, inside it, inside the fades into parts two and
 // three, and the held end; tick 0 is the start that Home and a seek back return to.
@@ -311,11 +327,24 @@ void viewerFrame(const uint8_t* rgba, int frameWidth, int frameHeight, void* use
         run.escapePressed = true;
     }
 
+    // The front composes once this returns.
     if (!music.paused) {
         music.heard += tickPeriodNanoseconds;
     }
-    viewerBeforeFrame();
 }
+
+// The file a screenshot of `tick` is to be saved as (the first free of its names in the working
+// folder), removed again however the test ends.
+struct Screenshot {
+    std::string path;
+    explicit Screenshot(int64_t tick) {
+        const std::string name = screenshotFileName(tick);
+        for (int number = 1; path.empty() || std::ifstream(path).good(); ++number) {
+            path = numberedFileName(name, number);
+        }
+    }
+    ~Screenshot() { std::remove(path.c_str()); }
+};
 
 TEST(ViewerOnTheShowTest, EveryPathToATickShowsTheRecordedFrameOfThatTick) {
     if (showRunInThisProcess) {
@@ -335,17 +364,27 @@ TEST(ViewerOnTheShowTest, EveryPathToATickShowsTheRecordedFrameOfThatTick) {
     // Home goes back to the start from the end.
     run.script.push_back(prepare([] { viewerSeekToTick(heldEndTick); }));
     run.script.push_back(arrive("Home", 0, [] { pressKey(keyHome); }));
+    // S saves the next frame, in the working folder, under the first free name of its moment.
+    const Screenshot screenshot(screenshotTick);
+    run.script.push_back(prepare([] {
+        viewerSetPaused(true);
+        viewerSeekToTick(screenshotTick);
+    }));
+    run.script.push_back(prepare([] { pressKey(keyS); }));
 
-    filterKeyMessages(viewerTakesKey);
-    startViewer(viewerHooks());
+    startViewer();
     const int exitCode = runShow(true, viewerFrame, &run);
-    filterKeyMessages(nullptr);
 
     EXPECT_EQ(exitCode, 0);
     EXPECT_TRUE(run.escapePressed) << run.script.size() << " steps never ran";
     EXPECT_EQ(viewerLastTick(), heldEndTick);
     run.recording.expectAllSame();
     EXPECT_GT(run.recording.framesCompared, static_cast<uint64_t>(heldEndTick));
+    const Pixels saved = readPicture(screenshot.path);
+    EXPECT_FALSE(saved.empty()) << "no readable " << width << " x " << height << " picture in "
+                                << screenshot.path;
+    EXPECT_TRUE(!saved.empty() && sameColours(saved.data(), recordedFrame(screenshotTick)))
+        << screenshot.path << " is not the recorded frame of tick " << screenshotTick;
 
     for (int64_t target : targetTicks) {
         const auto played = run.arrivals.find({target, "play"});
@@ -418,12 +457,9 @@ TEST(ShowWithoutViewerTest, ViewerKeysChangeNoFrame) {
     if (showRunInThisProcess) {
         GTEST_SKIP() << "one run of the show per process; CTest runs each test on its own";
     }
-    // A program may install the filter whether or not the viewer runs: unstarted, it takes
-    // nothing, and every key reaches the show as without it.
-    filterKeyMessages(viewerTakesKey);
+    // The front offers the keys to no viewer: every key reaches the show.
     PlainRun run;
     const int exitCode = runShow(false, plainFrame, &run);
-    filterKeyMessages(nullptr);
 
     EXPECT_EQ(exitCode, 0);
     EXPECT_FALSE(viewerStarted());

@@ -1,87 +1,91 @@
 // The viewer's logic against a stand-in show whose state is a chain over every tick it ran and
-// the moment each ran at: any tick skipped, repeated or run at the wrong moment shows in it.
+// the moment each ran at: any tick skipped, repeated or run at the wrong moment shows in it. The
+// chain lives in the show's own state (a global timeline/show_state.h keeps), so the viewer keeps
+// and restores it as it does the real show's; show time and the music are this test's own, in
+// place of the platform's (platform/show_time.h, platform/music_control.h).
 #include "program/viewer/viewer.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "common/shared_state.h"
 #include "common/show_facts.h"
+#include "platform/music_control.h"
+#include "platform/show_time.h"
+#include "timeline/clocks.h"
 
 namespace {
 
 constexpr int64_t endingTick = 60;  // the stand-in show ends on this tick
+constexpr uint64_t chainStart = 1;
 
-struct StandInShow {
-    uint64_t chain = 1;
-    int64_t ticksRun = 0;
-};
-StandInShow show;
+// The stand-in show's state is the chain, in the tick's own global; what it costs is counted
+// apart, never restored.
+uint64_t& chain = musicPosition;
+int64_t ticksRun = 0;
 int64_t showTime = 0;
 int64_t musicAt = 0;
 bool musicPaused = false;
 int64_t heard = 0;
 
 void runTick(int64_t moment) {
-    show.chain = show.chain * 6364136223846793005ull + static_cast<uint64_t>(moment);
-    ++show.ticksRun;
+    chain = chain * 6364136223846793005ull + static_cast<uint64_t>(moment);
+    ++ticksRun;
     if (moment / tickPeriodNanoseconds >= endingTick) {
         quitRequested = 1;
     }
 }
 
-void keep(std::vector<unsigned char>& kept) {
-    kept.resize(sizeof show + 1);
-    std::memcpy(kept.data(), &show, sizeof show);
-    kept[sizeof show] = quitRequested;
+}  // namespace
+
+// Show time and the music, as the viewer calls them.
+void enableShowTime() {}
+void playMusicAloudUnderShowTime() {}
+void rewindShowTime() {
+    showTime = 0;
+}
+void advanceShowTimeTo(int64_t until) {
+    while (showTime + tickPeriodNanoseconds <= until) {
+        showTime += tickPeriodNanoseconds;
+        runTick(showTime);
+    }
+}
+void moveMusicTo(int64_t moment) {
+    musicAt = moment;
+}
+void pauseMusic(bool pause) {
+    musicPaused = pause;
+}
+int64_t musicTimeHeard() {
+    return heard;
 }
 
-void restore(const std::vector<unsigned char>& kept) {
-    std::memcpy(&show, kept.data(), sizeof show);
-    quitRequested = kept[sizeof show];
-}
-
-ViewerHooks standInHooks() {
-    ViewerHooks hooks;
-    hooks.keepShowState = keep;
-    hooks.restoreShowState = restore;
-    hooks.rewindShowTime = [] { showTime = 0; };
-    hooks.advanceShowTimeTo = [](int64_t until) {
-        while (showTime + tickPeriodNanoseconds <= until) {
-            showTime += tickPeriodNanoseconds;
-            runTick(showTime);
-        }
-    };
-    hooks.moveMusicTo = [](int64_t moment) { musicAt = moment; };
-    hooks.pauseMusic = [](bool pause) { musicPaused = pause; };
-    hooks.musicTimeHeard = [] { return heard; };
-    return hooks;
-}
+namespace {
 
 // The chain after ticks 1..n, run once straight through.
 uint64_t chainAfter(int64_t ticks) {
-    uint64_t chain = 1;
+    uint64_t after = chainStart;
     for (int64_t tick = 1; tick <= ticks; ++tick) {
-        chain =
-            chain * 6364136223846793005ull + static_cast<uint64_t>(tick * tickPeriodNanoseconds);
+        after =
+            after * 6364136223846793005ull + static_cast<uint64_t>(tick * tickPeriodNanoseconds);
     }
-    return chain;
+    return after;
 }
 
 class ViewerTest : public testing::Test {
 protected:
     void SetUp() override {
-        show = StandInShow{};
+        chain = chainStart;
+        ticksRun = 0;
         showTime = 0;
         musicAt = 0;
         musicPaused = false;
         heard = 0;
         quitRequested = 0;
-        startViewer(standInHooks());
+        startViewer();
     }
     void TearDown() override { quitRequested = 0; }
 };
@@ -89,7 +93,7 @@ protected:
 // The music has played into `tick` when the next frame comes.
 void playTo(int64_t tick) {
     heard = tick * tickPeriodNanoseconds + tickPeriodNanoseconds / 2;
-    viewerBeforeFrame();
+    viewerAfterFrame();
 }
 
 void press(WPARAM key) {
@@ -109,7 +113,7 @@ class ViewerPathTest : public ViewerTest, public testing::WithParamInterface<Pat
 TEST_P(ViewerPathTest, LeavesTheStateOfThatTick) {
     GetParam().path();
     EXPECT_EQ(viewerTick(), GetParam().tick);
-    EXPECT_EQ(show.chain, chainAfter(GetParam().tick));
+    EXPECT_EQ(chain, chainAfter(GetParam().tick));
     EXPECT_EQ(musicAt % tickPeriodNanoseconds, 0);
     EXPECT_EQ(quitRequested, 0);
 }
@@ -161,7 +165,7 @@ TEST_F(ViewerTest, HoldsTheLastTickInsteadOfEndingAndPlaysAgainFromTheStart) {
     playTo(100);
     EXPECT_EQ(viewerTick(), endingTick - 1);
     EXPECT_EQ(viewerLastTick(), endingTick - 1);
-    EXPECT_EQ(show.chain, chainAfter(endingTick - 1));
+    EXPECT_EQ(chain, chainAfter(endingTick - 1));
     EXPECT_EQ(quitRequested, 0);
     EXPECT_TRUE(viewerPaused());
     EXPECT_TRUE(musicPaused);
@@ -172,7 +176,7 @@ TEST_F(ViewerTest, HoldsTheLastTickInsteadOfEndingAndPlaysAgainFromTheStart) {
     heard = 0;
     viewerSetPaused(false);
     EXPECT_EQ(viewerTick(), 0);
-    EXPECT_EQ(show.chain, chainAfter(0));
+    EXPECT_EQ(chain, chainAfter(0));
     EXPECT_FALSE(musicPaused);
     EXPECT_EQ(musicAt, 0);
 }
@@ -184,12 +188,29 @@ TEST_F(ViewerTest, PauseStopsTheTicksAndTheMusicAndResumesAtTheTickShown) {
     EXPECT_TRUE(musicPaused);
     playTo(30);  // the music clock moving on while paused changes nothing
     EXPECT_EQ(viewerTick(), 12);
-    EXPECT_EQ(show.ticksRun, 12);
+    EXPECT_EQ(ticksRun, 12);
 
     press(0x20);
     EXPECT_FALSE(viewerPaused());
     EXPECT_FALSE(musicPaused);
     EXPECT_EQ(musicAt, 12 * tickPeriodNanoseconds);
+}
+
+TEST_F(ViewerTest, StartsPausedAtTheTickAskedFromTheFirstFrameOn) {
+    startViewer(20);
+    EXPECT_EQ(ticksRun, 0) << "nothing is composed before the show's first frame";
+    playTo(5);
+    EXPECT_TRUE(viewerPaused());
+    EXPECT_TRUE(musicPaused);
+    EXPECT_EQ(viewerTick(), 20);
+    EXPECT_EQ(chain, chainAfter(20));
+    EXPECT_EQ(musicAt, 20 * tickPeriodNanoseconds);
+
+    playTo(40);
+    EXPECT_EQ(viewerTick(), 20);
+    // The start kept is the state before the first tick, not the one it started paused at.
+    viewerSeekToTick(0);
+    EXPECT_EQ(chain, chainAfter(0));
 }
 
 TEST_F(ViewerTest, LeavesOtherKeysToTheShow) {

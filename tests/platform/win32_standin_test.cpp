@@ -9,8 +9,9 @@
 #include <utility>
 #include <vector>
 
+// The core's own DispatchMessageA, beneath the front.
 #include "platform/backend.h"
-#include "platform/win32.h"
+#include "platform/backend_viewer.h"
 #include "platform/win32_standin/due_ticks.h"
 #include "platform/win32_standin/message_boxes.h"
 #include "platform/win32_standin/message_queue.h"
@@ -115,6 +116,14 @@ bool backend::deleteContext(HGLRC context) {
 PROC backend::procAddress(LPCSTR name) {
     return nullptr;
 }
+
+bool backend::frameForReading(HWND window, int* width, int* height) {
+    *width = 2;
+    *height = 1;
+    return true;
+}
+
+void backend::showStatus(HWND window, int64_t tick, bool paused, const char* text) {}
 
 void backend::pollEvents() {
     ++eventPolls;

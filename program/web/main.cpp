@@ -1,19 +1,16 @@
 // The browser's entry point: reads the page's options, as the program reads its command line on
 // Linux, and runs the show's WinMain. The page has fetched the two data files into the working
-// folder before this runs. The viewer's keep and restore of the show's state are named here, in
-// the program's own object, since the show's libraries come before the platform's on the link
-// line.
+// folder before this runs.
 #include <cmath>
 
 #include "common/shared_state.h"
 #include "common/show_facts.h"
 #include "platform/music/mpeg_audio.h"
-#include "platform/show_state.h"
 #include "platform/web/page.h"
-#include "platform/web/page_viewer.h"
 #include "platform/web/web_display.h"
 #include "platform/win32.h"
 #include "platform/win32_standin/message_boxes.h"
+#include "program/viewer/viewer.h"
 
 namespace {
 
@@ -42,12 +39,9 @@ int main() {
     const int64_t atTick = atSeconds >= 0.0 ? std::llround(atSeconds * ticksPerSecond) : -1;
     if (viewer) {
         // ?viewer&at= starts paused at that moment; the viewer can play on from there.
-        ViewerHooks hooks = pageViewerHooks();
-        hooks.keepShowState = keepShowState;
-        hooks.restoreShowState = restoreShowState;
-        startPageViewer(hooks, atTick, lastHeldTick);
+        startViewer(atTick);
     } else if (atTick >= 0) {
-        runOnShowTime(atTick, atText);
+        holdShowAt(atTick, atText);
     }
     char commandLine[] = "";
     const int exitCode = WinMain(GetModuleHandleA(nullptr), nullptr, commandLine, SW_SHOW);

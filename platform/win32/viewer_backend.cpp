@@ -1,0 +1,28 @@
+// Implements platform/backend_viewer.h on Windows: the frame just drawn is in the window's back
+// buffer, and the viewer's status goes after the show's title.
+#include "platform/backend_viewer.h"
+
+#include <string>
+
+bool bindFrameForReading(HDC dc, int* width, int* height) {
+    RECT client = {};
+    if (!GetClientRect(WindowFromDC(dc), &client)) {
+        return false;
+    }
+    *width = client.right - client.left;
+    *height = client.bottom - client.top;
+    glReadBuffer(GL_BACK);
+    return true;
+}
+
+// The show's title, then the status (ANSI, so a plain dash).
+void showViewerStatus(HDC dc, int64_t, bool, const char* text) {
+    const HWND window = WindowFromDC(dc);
+    static std::string showTitle;
+    if (showTitle.empty()) {
+        char title[256] = {};
+        GetWindowTextA(window, title, sizeof title);
+        showTitle = title;
+    }
+    SetWindowTextA(window, (showTitle + " - " + text).c_str());
+}

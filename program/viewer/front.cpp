@@ -1,0 +1,112 @@
+// Implements the three calls platform/win32.h routes through the front, on every target: the
+// place where the features above the backends meet the show's calls, written once.
+//
+// Without the viewer each call is the backend's own at once (on Windows the system's), except
+// that a timer under show time (a headless recording, the page's ?at=) is set on show time. With
+// the viewer, DispatchMessageA offers it every key first, and after each frame SwapBuffers takes
+// the screenshot asked for, presents the frame through the backend, composes the ticks the music
+// has reached and shows the status. Of a backend it needs only its own three calls, the frame
+// just drawn and a place for the status (platform/backend_viewer.h).
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/backend_viewer.h"
+#include "platform/show_time.h"
+#include "program/output_file/output_file.h"
+#include "program/png_file/png_file.h"
+#include "program/viewer/viewer.h"
+
+#ifdef _WIN32
+#include "platform/win32/command_line.h"
+#endif
+
+namespace {
+
+// The multimedia timer's accepted delays, in milliseconds.
+constexpr UINT minimumDelay = 1;
+constexpr UINT maximumDelay = 1000000;
+constexpr int64_t nanosecondsPerMillisecond = 1000000;
+
+UINT lastShowTimeTimerId = 0;
+
+// The Linux program and the page start the viewer before WinMain. On Windows WinMain is where the
+// program starts, so the show's first call through here (its timer, set before any frame or
+// message, after the music is made) starts it when the command line asks.
+bool viewerRuns() {
+#ifdef _WIN32
+    static const bool asked = commandLineAsksForViewer(GetCommandLineA());
+    if (asked && !viewerStarted()) {
+        startViewer();
+    }
+#endif
+    return viewerStarted();
+}
+
+// The frame just drawn, before it is presented, saved under the name of its tick; one line says
+// where it went or why not. The show goes on either way.
+void saveScreenshot(HDC dc) {
+    const std::string name = screenshotFileName(viewerTick());
+    int width = 0;
+    int height = 0;
+    std::string error = "cannot write " + name + ": there is no frame to read";
+    std::string written;
+    if (bindFrameForReading(dc, &width, &height) && width > 0 && height > 0) {
+        std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        const std::vector<uint8_t> png =
+            encodePng(rgba.data(), width, height, RowOrder::bottomFirst);
+        error = "cannot write " + name + ": the picture could not be encoded";
+        if (!png.empty()) {
+            written = writeNumberedFile(name, png.data(), png.size(), error);
+        }
+    }
+    if (written.empty()) {
+        std::fprintf(stderr, "davirize: no screenshot: %s\n", error.c_str());
+        return;
+    }
+#ifndef __EMSCRIPTEN__
+    // On the page the browser shows its download itself, and a line of the program's own error
+    // output would show there as a problem.
+    std::fprintf(stderr, "davirize: screenshot saved to %s\n", written.c_str());
+#endif
+}
+
+}  // namespace
+
+MMRESULT WINAPI davirizeTimeSetEvent(UINT delay, UINT resolution, LPTIMECALLBACK callback,
+                                     DWORD_PTR user, UINT flags) {
+    viewerRuns();
+    if (callback == nullptr || delay < minimumDelay || delay > maximumDelay) {
+        return 0;
+    }
+    if (!showTimeEnabled()) {
+        return timeSetEvent(delay, resolution, callback, user, flags);
+    }
+    const UINT timerId = ++lastShowTimeTimerId;
+    addShowTimeTimer(int64_t{delay} * nanosecondsPerMillisecond, (flags & TIME_PERIODIC) != 0,
+                     [=] { callback(timerId, 0, user, 0, 0); });
+    return timerId;
+}
+
+LRESULT WINAPI davirizeDispatchMessageA(const MSG* message) {
+    if (viewerRuns() && message != nullptr && viewerTakesKey(message->message, message->wParam)) {
+        return 0;
+    }
+    return DispatchMessageA(message);
+}
+
+BOOL WINAPI davirizeSwapBuffers(HDC deviceContext) {
+    if (!viewerRuns()) {
+        return SwapBuffers(deviceContext);
+    }
+    if (viewerTakeScreenshotRequest()) {
+        saveScreenshot(deviceContext);
+    }
+    const BOOL presented = SwapBuffers(deviceContext);
+    viewerAfterFrame();
+    if (viewerStatusChanged()) {
+        showViewerStatus(deviceContext, viewerTick(), viewerPaused(), viewerStatusText().c_str());
+    }
+    return presented;
+}
