@@ -121,8 +121,8 @@ inline CallArgument structureArgument(const PIXELFORMATDESCRIPTOR* descriptor) {
     bool present(HWND window);                                                                  \
                                                                                                 \
     /* The frame just drawn into the window and not yet presented, for the viewer's screenshot: \
-       binds the buffer that holds it for reading and gives its size, so that glReadPixels(0,    \
-       0, width, height, ...) reads the whole picture the show drew, bottom row first (in        \
+       binds the buffer that holds it for reading and gives its size, so that glReadPixels(0,   \
+       0, width, height, ...) reads the whole picture the show drew, bottom row first (in       \
        fullscreen the picture without its bars). False when no frame can be read. */            \
     bool frameForReading(HWND window, int* width, int* height);                                 \
                                                                                                 \
