@@ -1,5 +1,5 @@
 // Implements platform/show_time.h on every target: instead of a thread that sleeps, each timer
-// keeps its next due moment in show time (platform/win32_standin/due_ticks.h), and a move of show
+// keeps its next due moment in show time (platform/timer/due_ticks.h), and a move of show
 // time runs every call that falls due, in order of due moment, where the ticks run
 // (platform/timer/tick_runner.h).
 #include "platform/show_time.h"
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/timer/tick_runner.h"
-#include "platform/win32_standin/due_ticks.h"
+#include "platform/timer/due_ticks.h"
 
 namespace {
 

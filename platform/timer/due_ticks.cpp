@@ -1,5 +1,5 @@
-// Implements platform/win32_standin/due_ticks.h.
-#include "platform/win32_standin/due_ticks.h"
+// Implements platform/timer/due_ticks.h.
+#include "platform/timer/due_ticks.h"
 
 #include <cassert>
 
