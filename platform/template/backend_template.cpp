@@ -23,7 +23,7 @@
 //     - A real backend adds its window system and its OpenGL (SDL2; EGL; the page's WebGL) and
 //       links them in its folder's CMakeLists.txt.
 //
-// Built in every Linux build and run under the shell's start-up by tests/platform/
+// Built in every Linux build and run under the shell's start-up by tests/platform/template/
 // backend_template_test.cpp, so that it keeps to the list.
 #include <cstdio>
 

@@ -8,7 +8,7 @@
 // 26.38 s; the file ends a little after that, in silence. Hi-hats lean right, shakers left,
 // arpeggios and echoes bounce between the two, so the two channels' levels move differently;
 // the kick, the bass and the melodies sit in the middle, so that over the piece neither side is
-// louder (within 0.5 LU, as tests/music/loudness_test measures the built MP3).
+// louder (within 0.5 LU, as tests/platform/music/loudness_test measures the built MP3).
 //
 // Everything is computed from fixed numbers in a fixed order, so the same program writes the
 // same bytes on every run.

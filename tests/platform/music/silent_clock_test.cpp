@@ -3,7 +3,7 @@
 // tick. Its own program, since any music played before would be the clock instead.
 #include <gtest/gtest.h>
 
-#include "tests/music/pause_check.h"
+#include "tests/platform/music/pause_check.h"
 
 namespace {
 

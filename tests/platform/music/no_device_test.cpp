@@ -12,7 +12,7 @@
 
 #include "platform/bass.h"
 #include "platform/music/music_output.h"
-#include "tests/music/test_sound.h"
+#include "tests/platform/music/test_sound.h"
 
 namespace {
 

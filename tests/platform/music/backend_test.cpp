@@ -13,8 +13,8 @@
 #include "platform/bass.h"
 #include "platform/music/music_output.h"
 #include "platform/music/music_stream.h"
-#include "tests/music/pause_check.h"
-#include "tests/music/test_sound.h"
+#include "tests/platform/music/pause_check.h"
+#include "tests/platform/music/test_sound.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/music/test_sound.h"
+#include "tests/platform/music/test_sound.h"
 
 #include <cstdio>
 #include <cstdlib>

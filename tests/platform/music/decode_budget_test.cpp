@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/music/mpeg_audio.h"
-#include "tests/music/test_sound.h"
+#include "tests/platform/music/test_sound.h"
 
 namespace {
 

@@ -25,7 +25,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-source "$(dirname "$0")/../support/xvfb.sh"
+source "$(dirname "$0")/../../support/xvfb.sh"
 
 # The show runs where its data files are; without music it would end by itself at once.
 cd "$(dirname "$program")" || fail "no folder for $program"

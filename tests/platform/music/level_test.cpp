@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/music/music_level.h"
-#include "tests/music/test_sound.h"
+#include "tests/platform/music/test_sound.h"
 
 namespace {
 

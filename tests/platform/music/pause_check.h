@@ -13,7 +13,7 @@
 #include "platform/bass.h"
 #include "platform/music_control.h"
 #include "platform/music/music_stream.h"
-#include "tests/music/test_sound.h"
+#include "tests/platform/music/test_sound.h"
 
 // With `playing` false no music is played: the clock that stands in for it must behave the same.
 inline void expectPauseHoldsTheTimeHeard(bool playing = true) {

@@ -19,7 +19,7 @@
 
 #include "program/wav_file/wav_file.h"
 #include "platform/music/mpeg_audio.h"
-#include "tests/music/test_sound.h"
+#include "tests/platform/music/test_sound.h"
 
 namespace {
 
