@@ -52,12 +52,12 @@ Canvas paintIntroSlide(int size, int index) {
         case 1:
             paintTextLines(canvas,
                            {{"PELIKANUS", Face::sansBold, big, kWhite, kIce},
-                            {"proudly presents", Face::sans, small, kGold, kOrange}},
+                            {"proudly presents", Face::sansBold, small, kGold, kOrange}},
                            0.46f);
             break;
         case 2:
             paintTextLines(canvas,
-                           {{"together with", Face::sans, small, kGold, kOrange},
+                           {{"together with", Face::sansBold, small, kGold, kOrange},
                             {"GWIZDOL", Face::sansBold, big, kWhite, kPink}},
                            0.43f, 1.6f);
             break;
@@ -69,7 +69,7 @@ Canvas paintIntroSlide(int size, int index) {
             break;
         case 4:
             paintTextLines(canvas,
-                           {{"26 seconds of", Face::sans, small, kGold, kOrange},
+                           {{"26 seconds of", Face::sansBold, small, kGold, kOrange},
                             {"TUNNEL VISION", Face::sansBold, size * 50 / 512, kWhite, kLime}},
                            0.43f, 1.6f);
             break;
