@@ -1,8 +1,8 @@
 // The packed art, read back independently of the show: the archive walked by hand, each entry
 // inflated with zlib and decoded with libpng. It guards what the show relies on: every name of
 // the texture table is there, square, 8-bit, of a colour type the show decodes, and keyed
-// pictures really contain their key colour; the credits cards are pages that meet part three's
-// white background without an edge.
+// pictures really contain their key colour; the credits cards meet part three's background
+// without an edge.
 #include <gtest/gtest.h>
 #include <png.h>
 #include <zlib.h>
@@ -217,39 +217,55 @@ const Entry* entryNamed(const std::string& name) {
     return nullptr;
 }
 
-// Part three lays each credits card, unkeyed, over the white background ("bialo.png"): a card
-// whose border is the background's white meets it without an edge, and one that paints nothing
-// but white is no card at all.
-TEST(ArtArchiveTest, CreditsCardsMeetTheWhiteBackgroundWithoutAnEdge) {
+// Part three lays each credits card, unkeyed, over the background ("bialo.png"): the card is
+// half as wide as the background and 2.6 of its 20 units left of its middle, so it covers the
+// background's texels from 0.12 to 0.62 across and from 0.25 to 0.75 down. There the background
+// must be one even colour (one texel more on every side, which linear filtering reaches too),
+// and each card's border exactly that colour, so the two meet without an edge. A card that
+// paints nothing but that colour is no card at all: each has light paper and dark ink on it.
+TEST(ArtArchiveTest, CreditsCardsMeetTheBackgroundWithoutAnEdge) {
     const Entry* background = entryNamed("bialo.png");
     ASSERT_NE(background, nullptr);
-    const DecodedPng white = decodeWithLibpng(background->png);
-    ASSERT_TRUE(white.ok);
-    for (size_t i = 0; i < white.rgba.size(); i += 4) {
-        ASSERT_TRUE(white.rgba[i] == 255 && white.rgba[i + 1] == 255 && white.rgba[i + 2] == 255)
-            << "the background is not all white";
+    const DecodedPng sky = decodeWithLibpng(background->png);
+    ASSERT_TRUE(sky.ok);
+    const auto skyTexel = [&](png_uint_32 x, png_uint_32 y) {
+        return &sky.rgba[(static_cast<size_t>(y) * sky.width + x) * 4];
+    };
+    const png_uint_32 left = sky.width * 12 / 100 - 1, right = sky.width * 62 / 100 + 1;
+    const png_uint_32 top = sky.height * 25 / 100 - 1, bottom = sky.height * 75 / 100 + 1;
+    const uint8_t* const under = skyTexel(sky.width * 37 / 100, sky.height / 2);
+    size_t uneven = 0;
+    for (png_uint_32 y = top; y <= bottom; ++y) {
+        for (png_uint_32 x = left; x <= right; ++x) {
+            uneven += std::memcmp(skyTexel(x, y), under, 3) != 0;
+        }
     }
+    EXPECT_EQ(uneven, 0u) << "the background is not even where the cards lie";
+
     for (const char* name : {"kred1.png", "kred2.png", "kred3.png", "kred4.png", "kred5.png"}) {
         const Entry* card = entryNamed(name);
         ASSERT_NE(card, nullptr) << name;
         const DecodedPng image = decodeWithLibpng(card->png);
         ASSERT_TRUE(image.ok) << name;
         const png_uint_32 border = image.width / 50;  // the outer 2 % on every side
-        size_t borderNotWhite = 0;
+        size_t borderOff = 0;
         size_t inkPixels = 0;
+        size_t paperPixels = 0;
         for (png_uint_32 y = 0; y < image.height; ++y) {
             for (png_uint_32 x = 0; x < image.width; ++x) {
                 const uint8_t* p = &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
-                const bool isWhite = p[0] == 255 && p[1] == 255 && p[2] == 255;
+                const bool isBackground = std::memcmp(p, under, 3) == 0;
                 const bool onBorder = x < border || y < border || x >= image.width - border ||
                                       y >= image.height - border;
-                borderNotWhite += onBorder && !isWhite;
-                inkPixels += p[0] < 128 && p[1] < 128 && p[2] < 128;
+                borderOff += onBorder && !isBackground;
+                inkPixels += !isBackground && p[0] < 128 && p[1] < 128 && p[2] < 128;
+                paperPixels += p[0] > 200 && p[1] > 200 && p[2] > 200;
             }
         }
-        EXPECT_EQ(borderNotWhite, 0u) << name;
-        EXPECT_GT(inkPixels, static_cast<size_t>(image.width) * image.height / 100)
-            << name << " has hardly any dark ink";
+        const size_t area = static_cast<size_t>(image.width) * image.height;
+        EXPECT_EQ(borderOff, 0u) << name;
+        EXPECT_GT(inkPixels, area / 100) << name << " has hardly any dark ink";
+        EXPECT_GT(paperPixels, area / 3) << name << " has hardly any paper";
     }
 }
 

@@ -1,5 +1,6 @@
 // davirize-art: paints the show's 35 images and writes them as PNG files.
-// Usage: davirize-art OUTPUT_FOLDER FONT_FOLDER
+// Usage: davirize-art OUTPUT_FOLDER FONT_FOLDER [--contrast]
+// --contrast also prints every text's contrast against its ground.
 #include <sys/stat.h>
 
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "tools/art/canvas.h"
+#include "tools/art/contrast.h"
 #include "tools/art/pictures.h"
 #include "tools/art/png_writer.h"
 #include "tools/art/text.h"
@@ -23,153 +25,73 @@ struct ArtEntry {
     // Sprites show the file's last row at their top, so upright pictures are stored upside down.
     bool storedFlipped;
     std::function<Canvas(int)> paint;
+    // The fade overlay's alpha when the picture is first shown; its text must stay legible
+    // under it. Pictures that open a part come in under a flash no ink outlasts: 0.
+    int flash;
 };
 
-// In the order the show loads them.
+using Painter = std::function<Canvas(int)>;
+
+Painter intro(int index) {
+    return [index](int size) { return paintIntroSlide(size, index); };
+}
+Painter presentation(int index) {
+    return [index](int size) { return paintPresentationSlide(size, index); };
+}
+Painter greetings(int index) {
+    return [index](int size) { return paintGreetingsSlide(size, index); };
+}
+Painter credits(int index) {
+    return [index](int size) { return paintCreditsCard(size, index); };
+}
+Painter dancer(bool armsUp) {
+    return [armsUp](int size) { return paintDancer(size, armsUp); };
+}
+Painter speaker(bool loud) {
+    return [loud](int size) { return paintSpeaker(size, loud); };
+}
+Painter cane(bool mirrored) {
+    return [mirrored](int size) { return paintCane(size, mirrored); };
+}
+
+// In the order the show loads them. The flashes: the first slide comes 46 ticks into the opening
+// fade (alpha 21), the second and third credits 27 and 45 ticks into part three's (115, 25).
 const ArtEntry kArt[] = {
-    {"tekstura.png", 256, false, {}, pngRgb, false, paintTunnelPanels},
-    {"pk1.png", 512, true, {42, 42, 42}, pngRgb, true, paintGroupLogo},
-    {"yet1.png",
-     512,
-     true,
-     {42, 42, 42},
-     pngRgb,
-     true,
-     [](int s) { return paintIntroSlide(s, 1); }},
-    {"yet2.png",
-     512,
-     true,
-     {42, 42, 42},
-     pngRgb,
-     true,
-     [](int s) { return paintIntroSlide(s, 2); }},
-    {"yet3.png",
-     512,
-     true,
-     {42, 42, 42},
-     pngRgb,
-     true,
-     [](int s) { return paintIntroSlide(s, 3); }},
-    {"yet4.png",
-     512,
-     true,
-     {42, 42, 42},
-     pngRgb,
-     true,
-     [](int s) { return paintIntroSlide(s, 4); }},
-    {"yet5.png",
-     512,
-     true,
-     {42, 42, 42},
-     pngRgb,
-     true,
-     [](int s) { return paintIntroSlide(s, 5); }},
-    {"gold.png", 256, false, {}, pngRgb, false, paintGoldMap},
-    {"silver.png", 256, false, {}, pngRgb, false, paintSilverMap},
-    {"gwiazdka.png", 256, true, {255, 0, 180}, pngPalette, true, paintStar},
-    {"gw1.png",
-     512,
-     true,
-     {42, 42, 42},
-     pngRgb,
-     true,
-     [](int s) { return paintGreetingsSlide(s, 1); }},
-    {"gw2.png",
-     512,
-     true,
-     {42, 42, 42},
-     pngRgb,
-     true,
-     [](int s) { return paintGreetingsSlide(s, 2); }},
-    {"gw3.png",
-     512,
-     true,
-     {42, 42, 42},
-     pngRgb,
-     true,
-     [](int s) { return paintGreetingsSlide(s, 3); }},
-    {"gw4.png",
-     512,
-     true,
-     {42, 42, 42},
-     pngRgb,
-     true,
-     [](int s) { return paintGreetingsSlide(s, 4); }},
-    {"pres1.png",
-     512,
-     true,
-     {42, 42, 42},
-     pngRgb,
-     true,
-     [](int s) { return paintPresentationSlide(s, 1); }},
-    {"pres2.png",
-     512,
-     true,
-     {42, 42, 42},
-     pngRgb,
-     true,
-     [](int s) { return paintPresentationSlide(s, 2); }},
-    {"pres3.png",
-     512,
-     true,
-     {42, 42, 42},
-     pngRgb,
-     true,
-     [](int s) { return paintPresentationSlide(s, 3); }},
-    {"pres4.png",
-     512,
-     true,
-     {42, 42, 42},
-     pngRgb,
-     true,
-     [](int s) { return paintPresentationSlide(s, 4); }},
-    {"glint.png", 256, true, {42, 42, 42}, pngGreyAlpha, true, paintGlint},
-    {"laska1.png",
-     256,
-     true,
-     {42, 42, 42},
-     pngRgb,
-     true,
-     [](int s) { return paintCane(s, false); }},
-    {"laska2.png", 256, true, {42, 42, 42}, pngRgb, true, [](int s) { return paintCane(s, true); }},
-    {"dev_n.png", 256, true, {42, 42, 42}, pngRgb, true, paintCentreEmblem},
-    {"anim1.png",
-     256,
-     true,
-     {42, 42, 42},
-     pngRgba,
-     true,
-     [](int s) { return paintDancer(s, false); }},
-    {"anim2.png",
-     256,
-     true,
-     {42, 42, 42},
-     pngRgba,
-     true,
-     [](int s) { return paintDancer(s, true); }},
-    {"anim3.png",
-     256,
-     true,
-     {42, 42, 42},
-     pngRgba,
-     true,
-     [](int s) { return paintSpeaker(s, false); }},
-    {"anim4.png",
-     256,
-     true,
-     {42, 42, 42},
-     pngRgba,
-     true,
-     [](int s) { return paintSpeaker(s, true); }},
-    {"tekstura2.png", 256, false, {}, pngRgb, false, paintTunnelScales},
-    {"rule.png", 512, true, {42, 42, 42}, pngRgb, true, paintRule},
-    {"kred1.png", 512, false, {}, pngRgb, true, [](int s) { return paintCreditsCard(s, 1); }},
-    {"kred2.png", 512, false, {}, pngRgb, true, [](int s) { return paintCreditsCard(s, 2); }},
-    {"kred3.png", 512, false, {}, pngRgb, true, [](int s) { return paintCreditsCard(s, 3); }},
-    {"kred4.png", 512, false, {}, pngRgb, true, [](int s) { return paintCreditsCard(s, 4); }},
-    {"kred5.png", 512, false, {}, pngRgb, true, [](int s) { return paintCreditsCard(s, 5); }},
-    {"bialo.png", 256, false, {}, pngGrey, false, paintWhite},
-    {"meter.png", 256, true, {42, 42, 42}, pngPalette, true, paintMeterFace},
+    {"tekstura.png", 256, false, {}, pngRgb, false, paintTunnelPanels, 0},
+    {"pk1.png", 512, true, {42, 42, 42}, pngRgb, true, paintGroupLogo, 0},
+    {"yet1.png", 512, true, {42, 42, 42}, pngRgb, true, intro(1), 21},
+    {"yet2.png", 512, true, {42, 42, 42}, pngRgb, true, intro(2), 0},
+    {"yet3.png", 512, true, {42, 42, 42}, pngRgb, true, intro(3), 0},
+    {"yet4.png", 512, true, {42, 42, 42}, pngRgb, true, intro(4), 0},
+    {"yet5.png", 512, true, {42, 42, 42}, pngRgb, true, intro(5), 0},
+    {"gold.png", 256, false, {}, pngRgb, false, paintGoldMap, 0},
+    {"silver.png", 256, false, {}, pngRgb, false, paintSilverMap, 0},
+    {"gwiazdka.png", 256, true, {255, 0, 180}, pngPalette, true, paintStar, 0},
+    {"gw1.png", 512, true, {42, 42, 42}, pngRgb, true, greetings(1), 0},
+    {"gw2.png", 512, true, {42, 42, 42}, pngRgb, true, greetings(2), 0},
+    {"gw3.png", 512, true, {42, 42, 42}, pngRgb, true, greetings(3), 0},
+    {"gw4.png", 512, true, {42, 42, 42}, pngRgb, true, greetings(4), 0},
+    {"pres1.png", 512, true, {42, 42, 42}, pngRgb, true, presentation(1), 0},
+    {"pres2.png", 512, true, {42, 42, 42}, pngRgb, true, presentation(2), 0},
+    {"pres3.png", 512, true, {42, 42, 42}, pngRgb, true, presentation(3), 0},
+    {"pres4.png", 512, true, {42, 42, 42}, pngRgb, true, presentation(4), 0},
+    {"glint.png", 256, true, {42, 42, 42}, pngGreyAlpha, true, paintGlint, 0},
+    {"laska1.png", 256, true, {42, 42, 42}, pngRgb, true, cane(false), 0},
+    {"laska2.png", 256, true, {42, 42, 42}, pngRgb, true, cane(true), 0},
+    {"dev_n.png", 256, true, {42, 42, 42}, pngRgb, true, paintCentreEmblem, 0},
+    {"anim1.png", 256, true, {42, 42, 42}, pngRgba, true, dancer(false), 0},
+    {"anim2.png", 256, true, {42, 42, 42}, pngRgba, true, dancer(true), 0},
+    {"anim3.png", 256, true, {42, 42, 42}, pngRgba, true, speaker(false), 0},
+    {"anim4.png", 256, true, {42, 42, 42}, pngRgba, true, speaker(true), 0},
+    {"tekstura2.png", 256, false, {}, pngRgb, false, paintTunnelScales, 0},
+    {"rule.png", 512, true, {42, 42, 42}, pngRgb, true, paintRule, 0},
+    {"kred1.png", 512, false, {}, pngRgb, true, credits(1), 0},
+    {"kred2.png", 512, false, {}, pngRgb, true, credits(2), 115},
+    {"kred3.png", 512, false, {}, pngRgb, true, credits(3), 25},
+    {"kred4.png", 512, false, {}, pngRgb, true, credits(4), 0},
+    {"kred5.png", 512, false, {}, pngRgb, true, credits(5), 0},
+    {"bialo.png", 256, false, {}, pngGrey, false, paintBackground, 0},
+    {"meter.png", 256, true, {42, 42, 42}, pngPalette, true, paintMeterFace, 0},
 };
 
 // Moves every channel one step, so grey stays grey (grey files keep one channel) and no channel
@@ -246,11 +168,33 @@ void reduceColours(RgbaImage& image, const ArtEntry& entry) {
     }
 }
 
+// Every text must keep 4.5:1 against its ground, also under the flash it is first shown in; a
+// shortfall fails the painting. With `report`, a table of all texts goes to standard output.
+bool textIsLegible(bool report) {
+    bool legible = true;
+    for (const TextNote& note : textNotes()) {
+        const float plain = worstContrast(note, 0);
+        const float flashed = worstContrast(note, note.flash);
+        if (plain < kLegibleContrast || flashed < kLegibleContrast) {
+            std::fprintf(stderr, "davirize-art: %s: \"%s\" has %.2f:1 (%.2f:1 under flash %d)\n",
+                         note.picture.c_str(), note.text.c_str(), plain, flashed, note.flash);
+            legible = false;
+        }
+        if (report) {
+            std::printf("%-14s %-28s %6.2f:1  flash %3d: %6.2f:1  legible up to flash %d\n",
+                        note.picture.c_str(), note.text.c_str(), plain, note.flash, flashed,
+                        strongestLegibleFlash(note));
+        }
+    }
+    return legible;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: davirize-art OUTPUT_FOLDER FONT_FOLDER\n");
+    const bool report = argc == 4 && std::string(argv[3]) == "--contrast";
+    if (argc != 3 && !report) {
+        std::fprintf(stderr, "usage: davirize-art OUTPUT_FOLDER FONT_FOLDER [--contrast]\n");
         return 2;
     }
     std::string folder = argv[1];
@@ -260,6 +204,7 @@ int main(int argc, char** argv) {
     }
     int status = 0;
     for (const ArtEntry& entry : kArt) {
+        beginPicture(entry.name, entry.flash);
         RgbaImage image = finish(entry.paint(entry.size), entry);
         if (entry.colourType == pngPalette) {
             reduceColours(image, entry);
@@ -273,5 +218,8 @@ int main(int argc, char** argv) {
         }
     }
     closeFonts();
+    if (status == 0 && !textIsLegible(report)) {
+        status = 1;
+    }
     return status;
 }

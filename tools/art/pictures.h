@@ -4,12 +4,14 @@
 
 #include "tools/art/canvas.h"
 
-// Surfaces: tunnel walls that tile seamlessly, sphere maps, the white background.
+// Surfaces: tunnel walls that tile seamlessly, sphere maps, part three's background.
 Canvas paintTunnelPanels(int size);
 Canvas paintTunnelScales(int size);
 Canvas paintGoldMap(int size);    // sphere map of the emblem
 Canvas paintSilverMap(int size);  // sphere map of the star rings
-Canvas paintWhite(int size);
+// The grey of part three's background where the credits card lies on it: the card's margin.
+const Colour kNightSky = {16 / 255.0f, 16 / 255.0f, 16 / 255.0f, 1.0f};
+Canvas paintBackground(int size);
 
 // Sprites: pictures without much text.
 Canvas paintStar(int size);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/art/contrast.h"
 #include "tools/art/pictures.h"
 #include "tools/art/text.h"
 
@@ -21,6 +22,26 @@ const Colour kOrange = rgb(255, 120, 30);
 const Colour kPink = rgb(255, 110, 200);
 const Colour kLime = rgb(190, 255, 110);
 
+const Colour kPlate = rgb(14, 12, 46);
+const Colour kPlateRim = rgb(255, 196, 70);
+
+// The title stays up through the star burst of the next slide, which flies out from the middle of
+// the view and is densest there; so the title sits on a plate right under the upper band (35 % to
+// 53 % of the slide), where the stars arrive late and thin. The group's plate takes the matching
+// strip over the lower band.
+void paintTitle(Canvas& canvas) {
+    const float s = static_cast<float>(canvas.size);
+    paintPlate(canvas, s * 0.5f, s * 0.438f, s * 0.475f, s * 0.088f, kPlate, kPlateRim);
+    const std::string name = ".: Pelikanus (& Gwizdol) :.";
+    const std::string title = "Rule Da Davirize!";
+    const int nameSize = fittingSize(Face::serifBold, canvas.size * 28 / 512, name, s * 0.86f);
+    const int titleSize = fittingSize(Face::serifBold, canvas.size * 56 / 512, title, s * 0.9f);
+    paintTextLines(canvas,
+                   {{name, Face::serifBold, nameSize, kGold, kOrange},
+                    {title, Face::serifBold, titleSize, kWhite, kPink}},
+                   0.402f, 1.12f, kPlate);
+}
+
 }  // namespace
 
 Canvas paintIntroSlide(int size, int index) {
@@ -31,12 +52,12 @@ Canvas paintIntroSlide(int size, int index) {
         case 1:
             paintTextLines(canvas,
                            {{"PELIKANUS", Face::sansBold, big, kWhite, kIce},
-                            {"proudly presents", Face::sans, small, kGold, kOrange}},
+                            {"proudly presents", Face::sansBold, small, kGold, kOrange}},
                            0.46f);
             break;
         case 2:
             paintTextLines(canvas,
-                           {{"together with", Face::sans, small, kGold, kOrange},
+                           {{"together with", Face::sansBold, small, kGold, kOrange},
                             {"GWIZDOL", Face::sansBold, big, kWhite, kPink}},
                            0.43f, 1.6f);
             break;
@@ -48,16 +69,12 @@ Canvas paintIntroSlide(int size, int index) {
             break;
         case 4:
             paintTextLines(canvas,
-                           {{"26 seconds of", Face::sans, small, kGold, kOrange},
+                           {{"26 seconds of", Face::sansBold, small, kGold, kOrange},
                             {"TUNNEL VISION", Face::sansBold, size * 50 / 512, kWhite, kLime}},
                            0.43f, 1.6f);
             break;
         default:
-            paintTextLines(
-                canvas,
-                {{".: Pelikanus (& Gwizdol)", Face::serifBold, size * 30 / 512, kGold, kOrange},
-                 {"Rule Da Davirize! :.", Face::serifBold, size * 44 / 512, kWhite, kPink}},
-                0.44f, 1.6f);
+            paintTitle(canvas);
             break;
     }
     return canvas;
@@ -102,23 +119,29 @@ Canvas paintGreetingsSlide(int size, int index) {
     return canvas;
 }
 
-// It bounces half a unit up from the middle of part two, under the group's name plate, so the
-// word stays below the plate's lower line even at the top of its bounce.
+// It bounces half a unit up from the middle of part two, under the group's plate: its capitals
+// start at 55 % of the picture, so even at the top of the bounce they clear the plate's rim, and
+// "da davirize" ends above the lower band.
 Canvas paintRule(int size) {
     Canvas canvas = makeCanvas(size);
-    float s = static_cast<float>(size);
-    int big = size * 112 / 512;
-    float baseline = s * 0.645f;
+    const float s = static_cast<float>(size);
+    const int big = size * 104 / 512;
+    const float capTop = s * 0.55f;
+    const float baseline = capTop + big * 0.73f;
     Mask mask = makeMask(size);
     setTextCentred(mask, Face::sansBold, big, s * 0.5f, baseline, "RULE!");
     // Chrome over the orange tunnel of part two: cyan sky, a white horizon, magenta ground.
-    Paint rainbow = [=](float, float y) {
-        float t = (y - (baseline - big * 0.75f)) / (big * 0.75f);
-        return t < 0.5f ? mix(rgb(110, 240, 255), kWhite, t * 2)
-                        : mix(rgb(255, 70, 210), kPink, t * 2 - 1);
+    const Colour sky = rgb(110, 240, 255), ground = rgb(255, 70, 210);
+    const Colour outline = rgb(20, 8, 50);
+    Paint chrome = [=](float, float y) {
+        float t = (y - capTop) / (baseline - capTop);
+        return t < 0.5f ? mix(sky, kWhite, t * 2) : mix(ground, kPink, t * 2 - 1);
     };
-    paintLettering(canvas, mask, {rainbow, rgb(20, 8, 50), 6, rgb(0, 0, 0), 8});
-    paintTextLines(canvas, {{"da davirize", Face::serifBold, size * 36 / 512, kGold, kOrange}},
-                   0.725f);
+    paintLettering(canvas, mask, {chrome, outline, 6, rgb(0, 0, 0), 8});
+    noteText("RULE! (upper half)", sky, kWhite, outline);
+    noteText("RULE! (lower half)", ground, kPink, outline);
+    const int small = size * 36 / 512;
+    paintTextLines(canvas, {{"da davirize", Face::serifBold, small, kGold, kOrange}},
+                   (baseline + small * 1.25f) / s);
     return canvas;
 }

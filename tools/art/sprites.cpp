@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tools/art/contrast.h"
 #include "tools/art/pictures.h"
 #include "tools/art/text.h"
 
 namespace {
 
 const float kPi = 3.14159265358979f;
+const Colour kWarmWhite = rgb(255, 250, 225);
 
 Paint radialGradient(float cx, float cy, float radius, Colour inner, Colour outer) {
     return [=](float x, float y) { return mix(inner, outer, std::hypot(x - cx, y - cy) / radius); };
@@ -44,35 +46,65 @@ void fillArc(Canvas& canvas, float cx, float cy, float radius, float halfThickne
 
 }  // namespace
 
-// A five-pointed star, white-hot in the middle, on the magenta key.
+// A sparkle of the star burst: four long rays and four short ones round a white-hot core, on the
+// magenta key. Two hundred of them fly out over the slide's lettering, so the sparkle keeps its
+// body slim (about a tenth of its square) and leaves the words between its rays readable. Each
+// is drawn about 20 pixels wide without mipmaps: rays narrower than a few texels at their root
+// would flicker, so they taper from a broad base.
 Canvas paintStar(int size) {
     Canvas canvas = makeCanvas(size);
-    float c = size * 0.5f;
-    fillStar(canvas, c, c * 1.04f, size * 0.48f, size * 0.21f, 5, solid(rgb(170, 60, 0)));
-    fillStar(canvas, c, c * 1.04f, size * 0.44f, size * 0.18f, 5,
-             radialGradient(c, c, size * 0.42f, rgb(255, 255, 230), rgb(255, 150, 20)));
-    fillCircle(canvas, c, c * 1.04f, size * 0.07f, solid(rgb(255, 255, 255)));
+    const float c = size * 0.5f;
+    const Colour rim = rgb(255, 150, 30);
+    fillStar(canvas, c, c, size * 0.47f, size * 0.085f, 4, solid(rim));
+    fillStar(canvas, c, c, size * 0.43f, size * 0.065f, 4,
+             radialGradient(c, c, size * 0.43f, rgb(255, 255, 240), rgb(255, 200, 80)));
+    fillStar(canvas, c, c, size * 0.24f, size * 0.06f, 4, solid(rim), kPi / 4);
+    fillStar(canvas, c, c, size * 0.21f, size * 0.045f, 4, solid(rgb(255, 236, 170)), kPi / 4);
+    fillCircle(canvas, c, c, size * 0.085f, solid(rgb(255, 255, 255)));
     return canvas;
 }
 
-// The group's name plate. It hangs at the top of part two, where only its band from 42 % to
-// 97 % is seen and the bouncing "RULE!" passes just under its lower line.
+// The group's name plate, a strip from 55 % to 68 % of the picture. The show hangs the picture
+// twice: nearer than the slides on the star burst's slide, where that strip lies right over the
+// lower band, below the burst's dense middle; and large at the top of part two, where the strip
+// comes just above the middle and the bouncing "RULE!" passes under it. Everything else is key,
+// so the slides and the dancers behind it stay in view.
 Canvas paintGroupLogo(int size) {
     Canvas canvas = makeCanvas(size);
-    float s = static_cast<float>(size);
-    // A bar of light behind the name.
-    fillRoundedBox(canvas, s * 0.5f, s * 0.545f, s * 0.47f, s * 0.012f, s * 0.012f,
-                   [=](float x, float) {
-                       float t = std::fabs(x / s - 0.5f) * 2;
-                       return mix(rgb(120, 240, 255), rgb(40, 60, 200), t);
-                   });
-    paintTextLines(
-        canvas,
-        {{"PELIKANUS", Face::sansBold, size * 68 / 512, rgb(255, 240, 150), rgb(255, 130, 20)},
-         {"& gwizdol", Face::serifBold, size * 36 / 512, rgb(200, 250, 255), rgb(90, 200, 255)}},
-        0.515f, 1.4f);
-    sparkle(canvas, s * 0.06f, s * 0.545f, s * 0.05f, rgb(255, 255, 255));
-    sparkle(canvas, s * 0.94f, s * 0.545f, s * 0.05f, rgb(255, 255, 255));
+    const float s = static_cast<float>(size);
+    const Colour plate = rgb(14, 12, 46);
+    const float centreY = s * 0.615f;
+    paintPlate(canvas, s * 0.5f, centreY, s * 0.47f, s * 0.052f, plate, rgb(90, 200, 255));
+    const std::string name = "PELIKANUS";
+    const std::string partner = "& gwizdol";
+    int nameSize = size * 50 / 512;
+    int partnerSize = size * 38 / 512;
+    const float gap = s * 0.025f;
+    while (textWidth(Face::sansBold, nameSize, name) + gap +
+               textWidth(Face::serifBold, partnerSize, partner) >
+           s * 0.84f) {
+        --nameSize;
+        partnerSize = nameSize * 38 / 50;
+    }
+    const float nameWidth = textWidth(Face::sansBold, nameSize, name);
+    const float left = (s - nameWidth - gap - textWidth(Face::serifBold, partnerSize, partner)) / 2;
+    const float baseline = centreY + nameSize * 0.36f;
+    const Colour nameTop = rgb(255, 240, 150), nameBottom = rgb(255, 150, 30);
+    const Colour partnerTop = rgb(210, 250, 255), partnerBottom = rgb(100, 205, 255);
+    Mask nameMask = makeMask(size);
+    setText(nameMask, Face::sansBold, nameSize, left, baseline, name);
+    const float capTop = baseline - nameSize * 0.73f;
+    paintLettering(canvas, nameMask,
+                   {verticalGradient(nameTop, nameBottom, capTop, baseline), plate, 2, plate, 0});
+    noteText(name, nameTop, nameBottom, plate);
+    Mask partnerMask = makeMask(size);
+    setText(partnerMask, Face::serifBold, partnerSize, left + nameWidth + gap, baseline, partner);
+    paintLettering(
+        canvas, partnerMask,
+        {verticalGradient(partnerTop, partnerBottom, capTop, baseline), plate, 2, plate, 0});
+    noteText(partner, partnerTop, partnerBottom, plate);
+    sparkle(canvas, s * 0.035f, centreY, s * 0.05f, rgb(255, 255, 255));
+    sparkle(canvas, s * 0.965f, centreY, s * 0.05f, rgb(255, 255, 255));
     return canvas;
 }
 
@@ -92,9 +124,14 @@ Canvas paintCentreEmblem(int size) {
                  solid(rgb(90, 230, 255, fade)));
     }
     sparkle(canvas, c, c, s * 0.16f, rgb(255, 255, 255));
+    // The name on a plate of its own: the rings of the little tunnel run right behind it.
+    const Colour plate = rgb(14, 12, 46);
+    const Colour ink = rgb(255, 220, 120);
+    paintPlate(canvas, c, s * 0.77f, s * 0.25f, s * 0.055f, plate, rgb(90, 230, 255));
     Mask mask = makeMask(size);
     setTextCentred(mask, Face::sansBold, size * 22 / 256, c, s * 0.8f, "DAVIRIZE");
-    paintMask(canvas, mask, solid(rgb(255, 220, 120)));
+    paintMask(canvas, mask, solid(ink));
+    noteText("DAVIRIZE", ink, ink, plate);
     return canvas;
 }
 
@@ -128,14 +165,42 @@ Canvas paintMeterFace(int size) {
     return canvas;
 }
 
-// A stick dancer; the two frames swap arms and legs and the note jumps across. In part two the
+// The two frames of each side of part two swap at every 380 ms, so each pair differs in more than
+// a pose: a frame stands on a disc of colour, a burst of rays on one frame and rings on the other,
+// and the burst changes sides with every swap (slide 1: burst left, rings right; slide 2: rings
+// left, burst right). The pictures hang under the group's plate at the bottom of the view: only
+// their band from 12 % to 70 % shows, so the discs and the figures keep to it.
+struct Backdrop {
+    bool burst;  // rays, or rings
+    Colour light, deep;
+};
+
+void paintBackdrop(Canvas& canvas, float cx, float cy, float radius, const Backdrop& backdrop) {
+    const Colour edge = rgb(20, 10, 50);
+    fillCircle(canvas, cx, cy, radius + canvas.size / 64.0f, solid(edge));
+    if (backdrop.burst) {
+        fillCircle(canvas, cx, cy, radius, solid(backdrop.deep));
+        fillStar(canvas, cx, cy, radius * 0.98f, radius * 0.45f, 12, solid(backdrop.light));
+        fillCircle(canvas, cx, cy, radius * 0.42f, solid(mix(backdrop.light, kWarmWhite, 0.5f)));
+    } else {
+        for (int ring = 0; ring < 4; ++ring) {
+            const float r = radius * (1.0f - ring * 0.24f);
+            fillCircle(canvas, cx, cy, r, solid(ring % 2 == 0 ? backdrop.deep : backdrop.light));
+        }
+    }
+}
+
+// A stick dancer on the left; the two frames swap arms and legs and the note jumps across. The
 // dancer sways left of "RULE!", so the figure keeps to the outer side of its picture.
 Canvas paintDancer(int size, bool armsUp) {
     Canvas canvas = makeCanvas(size);
     float u = size / 256.0f;
     // Drawn in a 256-wide design space centred on 128, shrunk and moved to the left.
-    auto X = [=](float x) { return (84 + (x - 128) * 0.85f) * u; };
-    auto Y = [=](float y) { return (10 + y * 0.85f) * u; };
+    auto X = [=](float x) { return (88 + (x - 128) * 0.8f) * u; };
+    auto Y = [=](float y) { return (34 + y * 0.8f) * u; };
+    const Backdrop backdrop = armsUp ? Backdrop{false, rgb(90, 220, 255), rgb(30, 90, 210)}
+                                     : Backdrop{true, rgb(255, 90, 190), rgb(170, 20, 110)};
+    paintBackdrop(canvas, X(128), Y(108), 74 * u, backdrop);
     Colour body = rgb(255, 215, 60);
     Colour outline = rgb(20, 10, 50);
     float half = 5.5f * u;
@@ -159,39 +224,44 @@ Canvas paintDancer(int size, bool armsUp) {
     fillCircle(canvas, X(128), Y(40), 14.5f * u,
                radialGradient(X(122), Y(34), 17 * u, rgb(255, 230, 210), rgb(255, 150, 120)));
     Mask note = makeMask(size);
-    setTextCentred(note, Face::sansBold, static_cast<int>(48 * u), armsUp ? X(200) : X(52),
-                   armsUp ? Y(70) : Y(150), "\xE2\x99\xAA");
-    paintLettering(canvas, note, {solid(rgb(255, 110, 200)), outline, 3, rgb(0, 0, 0), 0});
+    setTextCentred(note, Face::sansBold, static_cast<int>(48 * u), armsUp ? X(40) : X(206),
+                   armsUp ? Y(70) : Y(60), "\xE2\x99\xAA");
+    paintLettering(
+        canvas, note,
+        {solid(armsUp ? rgb(255, 110, 200) : rgb(120, 255, 140)), outline, 3, rgb(0, 0, 0), 0});
     return canvas;
 }
 
-// A loudspeaker; the loud frame pushes the cone out and sends three waves. It sways right of
-// "RULE!", so it keeps to the outer side of its picture.
+// A loudspeaker on the right; the loud frame pushes the cone out and sends three waves. It sways
+// right of "RULE!", so it keeps to the outer side of its picture.
 Canvas paintSpeaker(int size, bool loud) {
     Canvas canvas = makeCanvas(size);
     float u = size / 256.0f;
-    float boxX = 138 * u, boxY = 84 * u;
+    float boxX = 160 * u, boxY = 112 * u;
+    const Backdrop backdrop = loud ? Backdrop{true, rgb(255, 220, 60), rgb(230, 100, 20)}
+                                   : Backdrop{false, rgb(140, 255, 170), rgb(20, 150, 110)};
+    paintBackdrop(canvas, boxX + 4 * u, boxY, 70 * u, backdrop);
     Colour edge = rgb(20, 10, 30);
-    fillRoundedBox(canvas, boxX, boxY, 42 * u, 68 * u, 9 * u, solid(edge));
-    fillRoundedBox(canvas, boxX, boxY, 38 * u, 64 * u, 7 * u,
-                   verticalGradient(rgb(120, 70, 40), rgb(70, 36, 20), 16 * u, 152 * u));
-    float tweeterY = 42 * u, wooferY = 102 * u;
-    fillCircle(canvas, boxX, tweeterY, 14 * u, solid(edge));
-    fillCircle(canvas, boxX, tweeterY, 11 * u,
-               radialGradient(boxX - 3 * u, tweeterY - 3 * u, 12 * u, rgb(230, 230, 240),
+    fillRoundedBox(canvas, boxX, boxY, 34 * u, 56 * u, 8 * u, solid(edge));
+    fillRoundedBox(canvas, boxX, boxY, 30 * u, 52 * u, 6 * u,
+                   verticalGradient(rgb(120, 70, 40), rgb(70, 36, 20), 60 * u, 168 * u));
+    float tweeterY = 78 * u, wooferY = 128 * u;
+    fillCircle(canvas, boxX, tweeterY, 12 * u, solid(edge));
+    fillCircle(canvas, boxX, tweeterY, 9 * u,
+               radialGradient(boxX - 3 * u, tweeterY - 3 * u, 10 * u, rgb(230, 230, 240),
                               rgb(90, 90, 110)));
-    float cone = loud ? 33 * u : 28 * u;
+    float cone = loud ? 27 * u : 21 * u;
     fillCircle(canvas, boxX, wooferY, cone + 4 * u, solid(edge));
     fillCircle(
         canvas, boxX, wooferY, cone,
-        radialGradient(boxX - 7 * u, wooferY - 7 * u, cone, rgb(200, 200, 215), rgb(50, 50, 70)));
+        radialGradient(boxX - 6 * u, wooferY - 6 * u, cone, rgb(200, 200, 215), rgb(50, 50, 70)));
     fillCircle(canvas, boxX, wooferY, cone * 0.3f, solid(rgb(25, 25, 35)));
-    Colour wave = loud ? rgb(120, 255, 140) : rgb(90, 200, 255);
+    Colour wave = loud ? rgb(255, 255, 255) : rgb(20, 90, 200);
     int waves = loud ? 3 : 1;
     for (int i = 0; i < waves; ++i) {
-        float radius = (42 + 22 * i) * u;
-        fillArc(canvas, boxX + 20 * u, 84 * u, radius, 7 * u, 0.75f, edge);
-        fillArc(canvas, boxX + 20 * u, 84 * u, radius, 4 * u, 0.72f, wave);
+        float radius = (44 + 18 * i) * u;
+        fillArc(canvas, boxX + 8 * u, boxY, radius, 6 * u, 0.7f, edge);
+        fillArc(canvas, boxX + 8 * u, boxY, radius, 3.5f * u, 0.67f, wave);
     }
     return canvas;
 }

@@ -142,8 +142,10 @@ Canvas paintGoldMap(int size) {
     const Colour tint = rgb(255, 196, 92);
     const Colour skyHigh = rgb(150, 80, 20);
     const Colour skyLow = rgb(255, 255, 250);
-    const Colour groundNear = rgb(130, 80, 30);
-    const Colour groundFar = rgb(26, 20, 16);
+    // The ground stays warm rather than black, so the emblem's lower faces still show against
+    // the night sky of part three.
+    const Colour groundNear = rgb(150, 96, 40);
+    const Colour groundFar = rgb(70, 48, 26);
     fillAll(canvas, [&](float x, float y) {
         float u = 2.0f * x / size - 1.0f;
         float v = 1.0f - 2.0f * y / size;
@@ -182,21 +184,24 @@ Canvas paintGoldMap(int size) {
     return canvas;
 }
 
-// The silver of the ten small star rings, drawn about 25 pixels wide over white. A room with a
-// horizon would split each face-on star into sky and ground; this map is a soft studio instead:
-// what faces the viewer (the middle of the map) is an even blue silver with a light from the
-// upper left, and what turns away (towards the rim) darkens to deep steel, so every star shows
-// as a light face with dark edges.
+// The silver of the ten small star rings, drawn about 25 pixels wide over the night sky. A room
+// with a horizon would split each face-on star into sky and ground; this map is a soft studio
+// instead: what faces the viewer (the middle of the map) is a bright, even silver with a light
+// from the upper left, what turns half away darkens to steel, and what turns right away (the rim)
+// catches a cool back light, so every star shows as a light face whose edges stand out from the
+// dark sky.
 Canvas paintSilverMap(int size) {
     Canvas canvas = makeCanvas(size, rgb(0, 0, 0));
     fillAll(canvas, [&](float x, float y) {
         const float u = 2.0f * x / size - 1.0f;
         const float v = 1.0f - 2.0f * y / size;
         const float radius = std::min(1.0f, std::hypot(u, v));
-        Colour colour = mix(rgb(170, 182, 214), rgb(104, 118, 166), smoothstep(0.0f, 0.5f, radius));
-        colour = mix(colour, rgb(22, 28, 56), smoothstep(0.4f, 0.8f, radius));
+        Colour colour =
+            mix(rgb(226, 232, 246), rgb(150, 162, 196), smoothstep(0.0f, 0.55f, radius));
+        colour = mix(colour, rgb(84, 96, 134), smoothstep(0.5f, 0.78f, radius));
+        colour = mix(colour, rgb(190, 214, 255), smoothstep(0.8f, 0.97f, radius));
         // The upper half a little cooler, the lower a little warmer, like sky and floor.
-        colour = mix(colour, v > 0 ? rgb(150, 180, 240) : rgb(150, 140, 150), std::fabs(v) * 0.25f);
+        colour = mix(colour, v > 0 ? rgb(170, 200, 250) : rgb(190, 176, 180), std::fabs(v) * 0.2f);
         // A soft window light up and to the left, and a faint one opposite.
         const float light = std::exp(-((u + 0.3f) * (u + 0.3f) + (v - 0.3f) * (v - 0.3f)) / 0.02f);
         const float fill =
@@ -207,6 +212,25 @@ Canvas paintSilverMap(int size) {
     return canvas;
 }
 
-Canvas paintWhite(int size) {
-    return makeCanvas(size, rgb(255, 255, 255));
+// Part three's night sky. It fills the view behind the credits card, which covers the middle of
+// its left half: the card's texels are 0.12 to 0.62 across and 0.25 to 0.75 down. There the sky
+// is one even grey, the colour of the card's margin, so the card meets it without an edge; the
+// stars keep to the rest, most of them round the turning ring on the right.
+Canvas paintBackground(int size) {
+    Canvas canvas = makeCanvas(size, kNightSky);
+    const float s = static_cast<float>(size);
+    const float cardLeft = s * 0.10f, cardRight = s * 0.64f;
+    const float cardTop = s * 0.23f, cardBottom = s * 0.77f;
+    for (int i = 0; i < 260; ++i) {
+        const float x = latticeValue(i, 1, 5) * s;
+        const float y = latticeValue(i, 2, 5) * s;
+        const float radius = (0.35f + 0.35f * latticeValue(i, 3, 5)) * s / 256.0f;
+        if (x + radius > cardLeft && x - radius < cardRight && y + radius > cardTop &&
+            y - radius < cardBottom) {
+            continue;
+        }
+        const int grey = 70 + static_cast<int>(150 * latticeValue(i, 4, 5));
+        fillCircle(canvas, x, y, radius, solid(rgb(grey, grey, grey)));
+    }
+    return canvas;
 }

@@ -1,5 +1,7 @@
 #include "tools/art/text.h"
 
+#include "tools/art/contrast.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -107,6 +109,13 @@ float textWidth(Face face, int pixelSize, const std::string& text) {
     return layOut(nullptr, face, pixelSize, 0.0f, 0.0f, text);
 }
 
+int fittingSize(Face face, int pixelSize, const std::string& text, float width) {
+    while (pixelSize > 8 && textWidth(face, pixelSize, text) > width) {
+        --pixelSize;
+    }
+    return pixelSize;
+}
+
 void setTextCentred(Mask& mask, Face face, int pixelSize, float centreX, float baselineY,
                     const std::string& text) {
     float width = textWidth(face, pixelSize, text);
@@ -145,5 +154,15 @@ void paintTextLines(Canvas& canvas, const std::vector<TextLine>& lines, float fi
         Lettering style{verticalGradient(line.top, line.bottom, capTop, baseline), outline,
                         std::max(2, line.pixelSize / 14), rgb(0, 0, 0), std::max(2, size / 120)};
         paintLettering(canvas, mask, style);
+        noteText(line.text, line.top, line.bottom, outline);
     }
+}
+
+void paintPlate(Canvas& canvas, float centreX, float centreY, float halfWidth, float halfHeight,
+                Colour ground, Colour rim) {
+    const float radius = halfHeight * 0.6f;
+    const float rimWidth = std::max(2.0f, canvas.size / 170.0f);
+    fillRoundedBox(canvas, centreX, centreY, halfWidth + rimWidth, halfHeight + rimWidth,
+                   radius + rimWidth, solid(rim));
+    fillRoundedBox(canvas, centreX, centreY, halfWidth, halfHeight, radius, solid(ground));
 }
