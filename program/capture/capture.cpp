@@ -16,6 +16,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <new>
 #include <vector>
 
 #include "common/show_facts.h"
@@ -42,7 +43,6 @@ namespace {
 // flash comes with the first tick), so a recording starts with the first frame after it, and its
 // sound from the same moment.
 constexpr int64_t firstTickNanoseconds = tickPeriodNanoseconds;
-constexpr int64_t nanosecondsPerSecond = 1000000000;
 
 const char* const dataFiles[] = {archiveFileName, musicFileName};
 

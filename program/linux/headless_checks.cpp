@@ -6,9 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
-
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -66,55 +65,8 @@ bool musicLastsTheShow() {
     return true;
 }
 
-namespace {
-
-// The side the run's textures may have. Without a context (the checks before have said why) the
-// images are checked against the pixel budgets alone.
-uint32_t largestTextureSide() {
-    if (!makeOffscreenContextCurrent(16, 16)) {
-        return pngDefaultLimits.largestSide;
-    }
-    GLint side = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &side);
-    releaseOffscreenContext();
-    return side > 0 ? uint32_t(side) : pngDefaultLimits.largestSide;
-}
-
-}  // namespace
-
-// The show loads each image once, into a number of its own, so the archive's budget is spent as
-// the table goes.
-bool headlessImagesLoadable() {
-    const uint32_t largestSide = largestTextureSide();
-    uint64_t pixelsLeft = archivePixelBudget;
-    std::vector<std::string> notLoaded;
-    for (const TextureSource& texture : textureTable) {
-        DecodedImage* image = decodeArchiveImage(texture.archiveName, largestSide, pixelsLeft);
-        if (!image) {
-            notLoaded.push_back(texture.archiveName);
-            continue;
-        }
-        pixelsLeft -= uint64_t(image->width) * uint64_t(image->height);
-        freeDecodedImage(image);
-    }
-    return notLoaded.empty() || refuse(describeImagesNotLoaded(notLoaded, textureCount));
-}
-
 bool headlessDataFilesUsable() {
     return archiveUsable() && musicLastsTheShow();
-}
-
-bool headlessPictureSizeSupported(int clientWidth, int clientHeight) {
-    const int largestSide = offscreenLargestSide();
-    if (largestSide == 0) {
-        return false;  // offscreenLargestSide said why
-    }
-    if (clientWidth > largestSide || clientHeight > largestSide) {
-        return refuse("cannot render a " + std::to_string(clientWidth) + " x " +
-                      std::to_string(clientHeight) + " picture: this OpenGL draws at most " +
-                      std::to_string(largestSide) + " pixels a side");
-    }
-    return true;
 }
 
 namespace {
@@ -279,4 +231,51 @@ bool headlessMemorySuffices(int clientWidth, int clientHeight, const CaptureSett
                       gibibytes(available) + " is available");
     }
     return true;
+}
+
+bool headlessPictureSizeSupported(int clientWidth, int clientHeight) {
+    const int largestSide = offscreenLargestSide();
+    if (largestSide == 0) {
+        return false;  // offscreenLargestSide said why
+    }
+    if (clientWidth > largestSide || clientHeight > largestSide) {
+        return refuse("cannot render a " + std::to_string(clientWidth) + " x " +
+                      std::to_string(clientHeight) + " picture: this OpenGL draws at most " +
+                      std::to_string(largestSide) + " pixels a side");
+    }
+    return true;
+}
+
+namespace {
+
+// The side the run's textures may have. Without a context (the checks before have said why) the
+// images are checked against the pixel budgets alone.
+uint32_t largestTextureSide() {
+    if (!makeOffscreenContextCurrent(16, 16)) {
+        return pngDefaultLimits.largestSide;
+    }
+    GLint side = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &side);
+    releaseOffscreenContext();
+    return side > 0 ? uint32_t(side) : pngDefaultLimits.largestSide;
+}
+
+}  // namespace
+
+// The show loads each image once, into a number of its own, so the archive's budget is spent as
+// the table goes.
+bool headlessImagesLoadable() {
+    const uint32_t largestSide = largestTextureSide();
+    uint64_t pixelsLeft = archivePixelBudget;
+    std::vector<std::string> notLoaded;
+    for (const TextureSource& texture : textureTable) {
+        DecodedImage* image = decodeArchiveImage(texture.archiveName, largestSide, pixelsLeft);
+        if (!image) {
+            notLoaded.push_back(texture.archiveName);
+            continue;
+        }
+        pixelsLeft -= uint64_t(image->width) * uint64_t(image->height);
+        freeDecodedImage(image);
+    }
+    return notLoaded.empty() || refuse(describeImagesNotLoaded(notLoaded, textureCount));
 }
