@@ -16,6 +16,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <new>
 #include <vector>
 
 #include "common/show_facts.h"
@@ -42,25 +43,11 @@ namespace {
 // flash comes with the first tick), so a recording starts with the first frame after it, and its
 // sound from the same moment.
 constexpr int64_t firstTickNanoseconds = tickPeriodNanoseconds;
-constexpr int64_t nanosecondsPerSecond = 1000000000;
-
-// Show time of frame `frame` of a run at this frame rate: the headless display moves show time
-// by the frame's period rounded to whole nanoseconds (advanceShowTime), so frames fall on that
-// grid, not on exact fractions of a second, and the sound must start on the same one.
-int64_t frameNanoseconds(uint64_t frame, int framesPerSecond) {
-    const int64_t period = (nanosecondsPerSecond + framesPerSecond / 2) / framesPerSecond;
-    return static_cast<int64_t>(frame) * period;
-}
-
-// The music frame heard with the first picture drawn at or after show time `nanoseconds`:
-// playback starts at show time 0.
-uint64_t soundFrameAtFrameFrom(int64_t nanoseconds, int framesPerSecond) {
-    const int64_t period = frameNanoseconds(1, framesPerSecond);
-    const int64_t frame = (nanoseconds + period - 1) / period;
-    return musicFramesIn(frameNanoseconds(static_cast<uint64_t>(frame), framesPerSecond));
-}
 
 const char* const dataFiles[] = {archiveFileName, musicFileName};
+
+// The sound of a frames run, beside its frames.
+constexpr char framesSoundName[] = "audio.wav";
 
 enum class CaptureMode { none, video, frames };
 
@@ -71,6 +58,7 @@ struct Capture {
     std::string partialVideoPath;         // the video while it is written; renamed when complete
     std::string soundPath;                // the decoded music, removed at the end
     std::vector<uint8_t> frame;           // top-first RGBA of the output size
+    RecordedFrames frames;                // the frames the run will keep, known before it starts
     std::atomic<uint64_t> framesDone{0};  // also read by abandonCapture's thread
     Progress progress;
 };
@@ -107,21 +95,25 @@ void publishForAbandonment() {
     abandoned.mode = capture.mode;
 }
 
-// The decoded music from the first recorded picture on: frameCount frames of it, or all that is
-// left when frameCount is 0.
-bool decodeSoundTrack(uint64_t frameCount, std::vector<int16_t>& samples, std::string& reason) {
+// The sound of `pictures` frames from the first one recorded: the decoded music heard from that
+// picture on (playback starts at show time 0), exactly as long as the frames, with silence after
+// the music's end. A run at a low rate shows its last picture for a whole period, which may
+// reach past the music's last sample.
+bool decodeSoundTrack(uint64_t pictures, std::vector<int16_t>& samples, std::string& reason) {
     if (!decodeMpegAudioFile(musicFileName, samples, reason)) {
         return false;
     }
+    const int framesPerSecond = capture.settings.framesPerSecond;
     const uint64_t available = samples.size() / musicChannels;
-    const uint64_t start = std::min(
-        soundFrameAtFrameFrom(recordingStartNanoseconds(), capture.settings.framesPerSecond),
-        available);
-    const uint64_t end = frameCount == 0 ? available : std::min(start + frameCount, available);
+    const uint64_t start =
+        std::min(musicFramesIn(frameShowTime(capture.frames.first, framesPerSecond)), available);
+    const uint64_t length = soundFramesOf(pictures, framesPerSecond);
+    const uint64_t end = std::min(start + length, available);
     samples.erase(samples.begin() + static_cast<std::ptrdiff_t>(end * musicChannels),
                   samples.end());
     samples.erase(samples.begin(),
                   samples.begin() + static_cast<std::ptrdiff_t>(start * musicChannels));
+    samples.resize(static_cast<size_t>(length * musicChannels), 0);
     return true;
 }
 
@@ -180,7 +172,7 @@ void reportInterruption(const std::string& outcome) {
     _exit(1);
 }
 
-void frameSink(const uint8_t* rgba, int width, int height, void*) {
+void deliverFrame(const uint8_t* rgba, int width, int height) {
     const int64_t shown = showTimeNanoseconds();
     if (shown < recordingStartNanoseconds()) {
         return;
@@ -208,6 +200,20 @@ void frameSink(const uint8_t* rgba, int width, int height, void*) {
     }
     ++capture.framesDone;
     updateProgress(capture.progress, capture.framesDone);
+}
+
+// The frame and its encoding are checked to fit before the run (captureBufferBytes); memory that
+// runs out all the same, taken by something else meanwhile, fails the run as a write would.
+void frameSink(const uint8_t* rgba, int width, int height, void*) {
+    try {
+        deliverFrame(rgba, width, height);
+    } catch (const std::bad_alloc&) {
+        failDuringShow("out of memory for a " + std::to_string(capture.settings.outputWidth) +
+                       " x " + std::to_string(capture.settings.outputHeight) + " frame; " +
+                       (capture.mode == CaptureMode::video
+                            ? capture.settings.recordFile + " was not written"
+                            : framesLeftText()));
+    }
 }
 
 bool dataFilesPresent() {
@@ -295,21 +301,11 @@ std::string encoderSizeProblem(const std::string& extension, int width, int heig
     return std::string();
 }
 
-// The sound of the whole span recorded (ffmpeg's -shortest ends it with the last frame when the
-// show ends first).
-uint64_t soundTrackFrames() {
-    if (recordingEndNanoseconds() == 0) {
-        return 0;
-    }
-    const int framesPerSecond = capture.settings.framesPerSecond;
-    return soundFrameAtFrameFrom(recordingEndNanoseconds(), framesPerSecond) -
-           soundFrameAtFrameFrom(recordingStartNanoseconds(), framesPerSecond);
-}
-
+// The sound of every frame the run will record, written before the first is drawn.
 bool writeSoundTrack() {
     std::vector<int16_t> samples;
     std::string reason;
-    if (!decodeSoundTrack(soundTrackFrames(), samples, reason)) {
+    if (!decodeSoundTrack(capture.frames.count, samples, reason)) {
         reportError("cannot record: muzak.mp3 " + reason);
         return false;
     }
@@ -338,14 +334,12 @@ bool writeSoundTrack() {
     return true;
 }
 
-// The sound of a frames run, cut to the frames' length, so the two can be joined later.
+// The sound of a frames run, as long as its frames, so the two can be joined later.
 bool writeFramesSound() {
-    const std::string path = capture.settings.framesDir + "/audio.wav";
-    const uint64_t frameCount = capture.framesDone * musicSampleRate /
-                                static_cast<uint64_t>(capture.settings.framesPerSecond);
+    const std::string path = capture.settings.framesDir + "/" + framesSoundName;
     std::vector<int16_t> samples;
     std::string error;
-    if (!decodeSoundTrack(frameCount, samples, error)) {
+    if (!decodeSoundTrack(capture.framesDone, samples, error)) {
         reportError("cannot write " + path + ": " + error);
         return false;
     }
@@ -388,9 +382,10 @@ bool beginVideo() {
         return false;
     }
 
-    // Picture and sound both start at the first tick; -shortest ends the sound with the last
-    // frame. The bit-exact flags keep version strings and dates out of the
-    // file, so the same run gives the same bytes.
+    // Picture and sound both start with the first frame recorded, and the sound is as long as
+    // the frames; -shortest only keeps a stream from outlasting the other should the show end
+    // early. The bit-exact flags keep version strings and dates out of the file, so the same run
+    // gives the same bytes.
     std::vector<std::string> arguments = {
         ffmpeg,
         "-hide_banner",
@@ -437,9 +432,72 @@ bool beginVideo() {
     return true;
 }
 
+// Whether `name` is one a frames run writes: a frame's, exactly as frameFileName spells it, or
+// the sound's. Other files in the folder are the user's, however they are named.
+bool isFramesRunName(const std::string& name) {
+    if (name == framesSoundName) {
+        return true;
+    }
+    const std::string prefix = "frame_";
+    const std::string suffix = ".png";
+    if (name.size() <= prefix.size() + suffix.size() ||
+        name.compare(0, prefix.size(), prefix) != 0 ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
+        return false;
+    }
+    const std::string digits =
+        name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    if (digits.size() > 19 || digits.find_first_not_of("0123456789") != std::string::npos) {
+        return false;
+    }
+    return frameFileName(std::stoull(digits)) == name;
+}
+
+// The names in `folder` that an earlier frames run wrote, sorted; false with the reason when the
+// folder cannot be listed.
+bool earlierRunNames(const std::string& folder, std::vector<std::string>& names,
+                     std::string& error) {
+    DIR* listing = opendir(folder.c_str());
+    if (listing == nullptr) {
+        error = std::strerror(errno);
+        return false;
+    }
+    while (dirent* entry = readdir(listing)) {
+        if (isFramesRunName(entry->d_name)) {
+            names.push_back(entry->d_name);
+        }
+    }
+    closedir(listing);
+    std::sort(names.begin(), names.end());
+    return true;
+}
+
+// Removes an earlier run's frames and sound for --force. Every name is checked before any is
+// removed, so a run refused here leaves the earlier one whole; what is removed is never what a
+// link points to.
+bool removeEarlierRun(const std::string& folder, const std::vector<std::string>& names,
+                      std::string& error) {
+    for (const std::string& name : names) {
+        const std::string path = folder + "/" + name;
+        struct stat info;
+        if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+            error = path + " is not a regular file; it is never replaced";
+            return false;
+        }
+    }
+    for (const std::string& name : names) {
+        const std::string path = folder + "/" + name;
+        if (unlink(path.c_str()) != 0 && errno != ENOENT) {
+            error = "cannot remove " + path + ": " + std::strerror(errno);
+            return false;
+        }
+    }
+    return true;
+}
+
 // The frames folder is made, or taken over, only after every check: a refused run leaves no
-// folder behind. A folder holding an earlier run's frames is refused, or emptied of them with
-// --force, so that old and new frames never mix.
+// folder behind. A folder holding an earlier run's frames or sound is refused, or emptied of
+// them with --force, so that old and new frames never mix.
 bool beginFrames() {
     const std::string& folder = capture.settings.framesDir;
     if (!dataFilesPresent()) {
@@ -470,21 +528,31 @@ bool beginFrames() {
         reportError(lockError);
         return false;
     }
-    std::string earlierFrame;
-    if (folderHoldsFrames(folder, earlierFrame)) {
-        std::string error;
-        if (!capture.settings.force) {
-            reportError("cannot write frames to " + folder +
-                        ": it holds frames of an earlier run (" + earlierFrame +
-                        "); use --force to replace them");
-            unlockFramesFolder();
-            return false;
-        }
-        if (!removeEarlierFrames(folder, error)) {
-            reportError("cannot write frames to " + folder + ": " + error);
-            unlockFramesFolder();
-            return false;
-        }
+    std::vector<std::string> earlier;
+    std::string error;
+    if (!earlierRunNames(folder, earlier, error)) {
+        reportError("cannot write frames to " + folder + ": " + error);
+        unlockFramesFolder();
+        return false;
+    }
+    if (!earlier.empty() && !capture.settings.force) {
+        // A frame is named when there is one; the sound alone is named as what it is.
+        const auto frame =
+            std::find_if(earlier.begin(), earlier.end(),
+                         [](const std::string& name) { return name != framesSoundName; });
+        reportError("cannot write frames to " + folder +
+                    (frame != earlier.end()
+                         ? ": it holds frames of an earlier run (" + *frame +
+                               "); use --force to replace them"
+                         : std::string(": it holds the sound of an earlier run (") +
+                               framesSoundName + "); use --force to replace it"));
+        unlockFramesFolder();
+        return false;
+    }
+    if (!removeEarlierRun(folder, earlier, error)) {
+        reportError("cannot write frames to " + folder + ": " + error);
+        unlockFramesFolder();
+        return false;
     }
     return true;
 }
@@ -495,10 +563,26 @@ void captureSignalReceived(int signalNumber) {
     receivedSignal = signalNumber;
 }
 
+uint64_t captureBufferBytes(const CaptureSettings& settings) {
+    const uint64_t frameBytes =
+        uint64_t(settings.outputWidth) * uint64_t(settings.outputHeight) * 4;
+    // A video's frame goes down ffmpeg's pipe as it is; a PNG frame is encoded into memory first,
+    // and a picture that does not compress encodes to about as many bytes as its pixels.
+    return settings.recordFile.empty() && !settings.framesDir.empty() ? 2 * frameBytes : frameBytes;
+}
+
 bool beginCapture(const CaptureSettings& settings) {
     capture.settings = settings;
     if (settings.framesPerSecond < 1 || settings.outputWidth < 4 || settings.outputHeight < 3) {
         reportError("cannot record: the frame rate and size must be positive");
+        return false;
+    }
+    capture.frames =
+        recordedFrames(settings.fromNanoseconds, settings.toNanoseconds, settings.framesPerSecond);
+    // The options refuse such a range; a recording of nothing is no recording.
+    if (capture.frames.count == 0 &&
+        (!settings.recordFile.empty() || !settings.framesDir.empty())) {
+        reportError("cannot record: the range holds no frame");
         return false;
     }
     if (!settings.recordFile.empty()) {
@@ -514,10 +598,8 @@ bool beginCapture(const CaptureSettings& settings) {
     } else {
         return true;
     }
-    const double from = static_cast<double>(settings.fromNanoseconds) / nanosecondsPerSecond;
-    const double to = static_cast<double>(settings.toNanoseconds) / nanosecondsPerSecond;
     const double expectedSeconds =
-        (to == 0 ? wholeShowSeconds : std::min(to, wholeShowSeconds)) - from;
+        static_cast<double>(capture.frames.count) / settings.framesPerSecond;
     startProgress(capture.progress,
                   capture.mode == CaptureMode::video ? settings.recordFile : settings.framesDir,
                   settings.framesPerSecond, expectedSeconds);
@@ -565,6 +647,9 @@ bool finishCapture(bool showEndedByItself) {
             reportError("the show was stopped before its end; " + framesLeftText());
         }
         complete = false;
+    } else if (capture.framesDone == 0) {
+        reportError("no frame was drawn; nothing was written to " + settings.framesDir);
+        complete = false;
     } else {
         complete = writeFramesSound();
     }
@@ -597,7 +682,7 @@ void removePartialFrames(const char* folder) {
 
 }  // namespace
 
-bool abandonCapture(int signalNumber) {
+bool abandonCaptureFor(const std::string& cause) {
     const CaptureMode mode = abandoned.mode;
     removeTemporaryFilesAtOnce();
     if (mode == CaptureMode::frames) {
@@ -611,7 +696,11 @@ bool abandonCapture(int signalNumber) {
             ? std::string(abandoned.name) + " was not written"
             : std::to_string(capture.framesDone) + " frames are in " + abandoned.name;
     // A progress bar may be open on the terminal: the line starts on a line of its own.
-    sayInterruptionOnce(std::string(capture.progress.onTerminal ? "\n" : "") + "interrupted by " +
-                        signalName(signalNumber) + "; " + outcome);
+    sayInterruptionOnce(std::string(capture.progress.onTerminal ? "\n" : "") + cause + "; " +
+                        outcome);
     return true;
+}
+
+bool abandonCapture(int signalNumber) {
+    return abandonCaptureFor("interrupted by " + signalName(signalNumber));
 }

@@ -37,6 +37,14 @@ void captureSignalReceived(int signalNumber);
 // nothing was said).
 bool abandonCapture(int signalNumber);
 
+// The same after a failure that nothing can recover from (memory ran out): the one line is
+// "CAUSE; " and what is left ("show.mp4 was not written", "3 frames are in DIR").
+bool abandonCaptureFor(const std::string& cause);
+
+// Memory a capture of these settings keeps for its frames, beyond what it keeps at any size: the
+// output frame, and for PNG frames its encoding. What the display keeps is the display's.
+uint64_t captureBufferBytes(const CaptureSettings& settings);
+
 // Closes the output after the show has ended. Returns false, after one error line, when the
 // output could not be completed; a half-written file is then removed.
 bool finishCapture(bool showEndedByItself);

@@ -2,6 +2,7 @@
 // runs the show's WinMain, inside a capture when the run is headless.
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 
 #include "common/shared_state.h"
@@ -58,8 +59,11 @@ int runHeadless(const ProgramOptions& options, bool displayMissing) {
     largestFourByThree(options.width, options.height, &clientWidth, &clientHeight);
 
     // Before anything is written: a headless run with an image missing would record it blank,
-    // and one whose music ends early would never end.
-    if (!headlessDataFilesUsable() || !headlessPictureSizeSupported(clientWidth, clientHeight)) {
+    // one whose music ends early would never end, and one whose picture does not fit in memory
+    // would fail in its first frame.
+    if (!headlessDataFilesUsable() ||
+        !headlessMemorySuffices(clientWidth, clientHeight, settings) ||
+        !headlessPictureSizeSupported(clientWidth, clientHeight) || !headlessImagesLoadable()) {
         return 1;
     }
 
@@ -89,8 +93,9 @@ int runHeadless(const ProgramOptions& options, bool displayMissing) {
 
 int runDesktop(const ProgramOptions& options) {
     // Both checked before the window: the show opens them with fopen, which would wait for ever
-    // on a named pipe.
-    if (!dataFilesAreRegularFiles()) {
+    // on a named pipe; and music that ends before the show would hold its last slide for ever,
+    // in a window, in fullscreen and in the viewer alike.
+    if (!dataFilesAreRegularFiles() || !musicLastsTheShow()) {
         return 1;
     }
     // A run that cannot show its window says which display it could not open, before anything
@@ -123,9 +128,7 @@ int runDesktop(const ProgramOptions& options) {
     return exitCode;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int runProgram(int argc, char** argv) {
     ProgramOptions options;
     std::string error;
     if (!parseOptions(argc, argv, &options, &error)) {
@@ -156,4 +159,16 @@ int main(int argc, char** argv) {
     const bool displayMissing = !displayAvailable();
     return captureRequested || displayMissing ? runHeadless(options, displayMissing)
                                               : runDesktop(options);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // No allocation failure ends the run as a crash: the capture removes what it began, and one
+    // line says why (run_ending.h).
+    try {
+        return runProgram(argc, argv);
+    } catch (const std::bad_alloc&) {
+        endRunOutOfMemory();
+    }
 }

@@ -6,8 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "common/shared_state.h"
-#include "platform/music/music_frames.h"
+#include "program/capture/frame_layout.h"
 
 #if !defined(DAVIRIZE_VERSION) || !defined(DAVIRIZE_INSTALLED_DATA_DIR)
 #error \
@@ -57,13 +56,13 @@ const int64_t latestSecond = 1000000;
 const int64_t hundredthsPerTick = 100 / ticksPerSecond;
 static_assert(100 % ticksPerSecond == 0, "a tick is a whole number of hundredths of a second");
 
-// "12", "12.2", "12.20", "12.200": seconds in whole ticks; false for anything else (a sign, an
-// exponent, a time between two ticks).
+// "12", "12.2", "12.20", "12.200", ".02", "12.": seconds in whole ticks, written as a number is
+// anywhere else; false for anything else (a sign, an exponent, a time between two ticks).
 bool parseTicks(const std::string& text, int64_t* ticks) {
     const size_t point = text.find('.');
     const std::string whole = text.substr(0, point);
     const std::string fraction = point == std::string::npos ? "" : text.substr(point + 1);
-    if (whole.empty() || (point != std::string::npos && fraction.empty())) {
+    if (whole.empty() && fraction.empty()) {
         return false;
     }
     int64_t seconds = 0;
@@ -88,17 +87,20 @@ bool parseTicks(const std::string& text, int64_t* ticks) {
     return true;
 }
 
-// Frames of a whole recording at one frame per tick: the tick whose position first passes the
-// show's end stops the loop before its frame is drawn.
-int64_t wholeRecordingTicks() {
-    const uint64_t bytesPerTick = musicFramesIn(tickPeriodNanoseconds) * musicBytesPerFrame;
-    return static_cast<int64_t>(showEndPosition / bytesPerTick);
-}
-
 std::string secondsText(int64_t ticks) {
     char text[32];
     std::snprintf(text, sizeof text, "%lld.%02lld", static_cast<long long>(ticks / ticksPerSecond),
                   static_cast<long long>(ticks % ticksPerSecond * hundredthsPerTick));
+    return text;
+}
+
+// A frame's moment: two decimals when it falls on a hundredth, as ticks do, else three (a frame
+// at 3 frames per second is at 26.333 s).
+std::string frameTimeText(int64_t nanoseconds) {
+    const int64_t tenMilliseconds = 10000000;
+    const bool onAHundredth = nanoseconds % tenMilliseconds == 0;
+    char text[32];
+    std::snprintf(text, sizeof text, onAHundredth ? "%.2f" : "%.3f", double(nanoseconds) / 1e9);
     return text;
 }
 
@@ -260,12 +262,14 @@ const std::vector<OptionRow>& optionTable() {
          applyRecord},
         {"--frames", nullptr, "DIR",
          "render headless and write numbered PNG frames into DIR, and beside them the music of "
-         "the same length as audio.wav",
+         "the same length as audio.wav (silence after the music's end, should the last frame "
+         "last past it)",
          applyFrames},
         {"--from", nullptr, "T",
          "with --record or --frames: start the recording at T seconds of the show, the moment "
-         "--viewer shows as T and the page as ?at=T (T in steps of 0.02 s, the show's tick); the "
-         "show runs up to there without drawing",
+         "--viewer shows as T and the page as ?at=T (T in steps of 0.02 s, the show's tick, up "
+         "to its last picture at 26.36 s); the show runs up to there without drawing. A range "
+         "that holds no frame at the run's rate is refused",
          applyFrom},
         {"--to", nullptr, "T",
          "with --record or --frames: end the recording before T seconds, so that --from 12 --to 13 "
@@ -282,8 +286,8 @@ const std::vector<OptionRow>& optionTable() {
          "picture inside it and pads the rest with black",
          applySize},
         {"--force", nullptr, nullptr,
-         "let --frames replace the frames of an earlier run in DIR (it refuses a folder that "
-         "holds them otherwise)",
+         "let --frames replace the frames of an earlier run in DIR, its frame_NNNNNN.png files "
+         "and audio.wav and nothing else (it refuses a folder that holds them otherwise)",
          applyForce},
         {"--version", nullptr, nullptr,
          "print the version and, on a second line, the data folder a run would use, and exit",
@@ -322,7 +326,37 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions* options, st
 
 namespace {
 
-// --from and --to choose part of a recording, and that part holds at least one frame.
+// Why the range holds no frame at its rate, naming the frames nearest to it.
+std::string noFrameText(const OptionParse& parse) {
+    const ProgramOptions& options = *parse.options;
+    std::string range;
+    if (!parse.fromGiven.empty()) {
+        range = "--from " + parse.fromGiven;
+    }
+    if (!parse.toGiven.empty()) {
+        range += (range.empty() ? "" : " ") + std::string("--to ") + parse.toGiven;
+    }
+    const int fps = options.framesPerSecond;
+    const RecordedFrames span = recordedFrames(options.fromTick * tickPeriodNanoseconds,
+                                               options.toTick * tickPeriodNanoseconds, fps);
+    const RecordedFrames whole = recordedFrames(0, 0, fps);
+    const uint64_t lastOfShow = whole.first + whole.count - 1;
+    std::string nearest;
+    if (span.first <= whole.first) {
+        nearest = "the first is at " + frameTimeText(frameShowTime(whole.first, fps)) + " s";
+    } else if (span.first > lastOfShow) {
+        nearest = "the last is at " + frameTimeText(frameShowTime(lastOfShow, fps)) + " s";
+    } else {
+        nearest = "the nearest are at " + frameTimeText(frameShowTime(span.first - 1, fps)) +
+                  " s and " + frameTimeText(frameShowTime(span.first, fps)) + " s";
+    }
+    return range + " holds no frame at " + std::to_string(fps) + (fps == 1 ? " frame" : " frames") +
+           " per second: " + nearest;
+}
+
+// --from and --to choose part of a recording, and that part holds at least one frame. Times are
+// moments of the show, the picture after tick 50 T: from the first tick's to the last the show
+// draws, which every recording ends with and the viewer holds at the end.
 bool rangeAccepted(const OptionParse& parse, std::string* error) {
     const ProgramOptions& options = *parse.options;
     const bool recording = !options.recordFile.empty() || !options.framesDir.empty();
@@ -331,14 +365,20 @@ bool rangeAccepted(const OptionParse& parse, std::string* error) {
                  " needs --record or --frames";
         return false;
     }
-    if (options.fromTick >= wholeRecordingTicks()) {
-        *error = "--from " + parse.fromGiven + " is at or past the show's end (" +
-                 secondsText(wholeRecordingTicks()) + " s)";
+    if (options.fromTick > lastShownTick()) {
+        *error = "--from " + parse.fromGiven + " is past the show's last picture, at " +
+                 secondsText(lastShownTick()) + " s";
         return false;
     }
     if (!parse.toGiven.empty() && options.toTick <= options.fromTick) {
         *error = "--to " + parse.toGiven + " is not later than --from " +
                  (parse.fromGiven.empty() ? "0" : parse.fromGiven);
+        return false;
+    }
+    if (recordedFrames(options.fromTick * tickPeriodNanoseconds,
+                       options.toTick * tickPeriodNanoseconds, options.framesPerSecond)
+            .count == 0) {
+        *error = noFrameText(parse);
         return false;
     }
     return true;
@@ -423,12 +463,12 @@ const std::vector<ExitStatus>& exitStatuses() {
         {0, "the show ended by itself, on Escape, or when its window was closed"},
         {1,
          "the run failed: the display could not be made, a recording failed, a data file is "
-         "missing beside its partner or unusable, the folder it was started in no longer exists, "
-         "standard output could not be written (--help, --version), or a signal ended it; one "
-         "line says which"},
+         "missing beside its partner or unusable, the music ends before the show, memory ran "
+         "short, the folder it was started in no longer exists, standard output could not be "
+         "written (--help, --version), or a signal ended it; one line says which"},
         {2,
          "the command line was refused: an unknown or malformed option, options that exclude "
-         "each other, or --viewer without a display"},
+         "each other, a range that holds no frame, or --viewer without a display"},
     };
     return statuses;
 }

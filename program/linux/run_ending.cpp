@@ -8,6 +8,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
+#include <exception>
+#include <new>
 #include <string>
 #include <thread>
 
@@ -101,9 +104,30 @@ void watchOverTheEnd() {
     endAtOnce();
 }
 
+// Any other exception that escapes is a fault of the program and ends it as before, with its core
+// dump.
+std::terminate_handler previousTerminate = nullptr;
+
+[[noreturn]] void endOnTerminate() {
+    if (const std::exception_ptr escaped = std::current_exception()) {
+        try {
+            std::rethrow_exception(escaped);
+        } catch (const std::bad_alloc&) {
+            endRunOutOfMemory();
+        } catch (...) {
+        }
+    }
+    if (previousTerminate != nullptr) {
+        previousTerminate();
+    }
+    std::abort();
+}
+
 }  // namespace
 
 void installRunEnding() {
+    // Memory that runs out on another thread ends the run as on the main thread (main()).
+    previousTerminate = std::set_terminate(endOnTerminate);
     sigemptyset(&handledSignals);
     struct sigaction current;
     auto addIfNotIgnored = [&current](int number) {
@@ -149,6 +173,14 @@ bool runEndRequested() {
 
 int runEndingSignal() {
     return endingSignal;
+}
+
+void endRunOutOfMemory() {
+    if (!abandonCaptureFor("out of memory")) {
+        sayInterruptionOnce(std::string("out of memory") +
+                            (writesOutput ? "; nothing was written" : ""));
+    }
+    _exit(1);
 }
 
 void settleRun(int exitCode) {

@@ -105,6 +105,111 @@ TEST(CaptureRunTest, OutputsFollowTheUmask) {
     EXPECT_EQ(permissionsOf(folder + "/frames/audio.wav"), 0640u);
 }
 
+// Samples of each channel in a WAV file of the show's format (16-bit stereo): its data chunk.
+uint64_t wavFrames(const std::string& path) {
+    const std::string bytes = readWholeFile(path);
+    const size_t data = bytes.find("data");
+    if (bytes.size() < 44 || data == std::string::npos) {
+        return 0;
+    }
+    uint32_t size = 0;
+    for (int i = 3; i >= 0; --i) {
+        size = size << 8 | uint8_t(bytes[data + 4 + size_t(i)]);
+    }
+    return size / 4;
+}
+
+// The number in ffprobe's answer "key=NUMBER".
+double probedNumber(const std::string& answer) {
+    const size_t equals = answer.find('=');
+    return equals == std::string::npos ? -1 : std::atof(answer.c_str() + equals + 1);
+}
+
+// Every frame of a run lasts 1 / fps, the last as long as the others, and the sound lasts as long
+// as the frames: at low rates the last picture's period reaches past the music's end, and silence
+// fills it. Frame counts: the frames before the show's end at 26.38 s, from the first tick's.
+struct RateCase {
+    int fps;
+    uint64_t frames;
+};
+
+class SoundLengthTest : public ::testing::TestWithParam<RateCase> {};
+
+TEST_P(SoundLengthTest, FramesAndTheirSoundAreEquallyLong) {
+    const RateCase rate = GetParam();
+    const std::string folder = makeTemporaryFolder("rate");
+    const ProgramRun run = runProgram(
+        DAVIRIZE_PROGRAM,
+        {"--frames", folder + "/frames", "--fps", std::to_string(rate.fps), "--size", "16x16"},
+        DAVIRIZE_DATA_DIR);
+    ASSERT_EQ(run.exitCode, 0) << run.standardError;
+    const std::vector<std::string> entries = folderEntries(folder + "/frames");
+    ASSERT_EQ(entries.size(), rate.frames + 1) << run.standardError;
+    EXPECT_EQ(entries.back(), "frame_" +
+                                  std::string(6 - std::to_string(rate.frames - 1).size(), '0') +
+                                  std::to_string(rate.frames - 1) + ".png");
+    EXPECT_EQ(wavFrames(folder + "/frames/audio.wav") * uint64_t(rate.fps), rate.frames * 44100);
+
+    // FLAC keeps every sample: the video's sound decodes to exactly the frames' length.
+    const std::string video = folder + "/show.mkv";
+    const ProgramRun recorded = runProgram(
+        DAVIRIZE_PROGRAM, {"--record", video, "--fps", std::to_string(rate.fps), "--size", "64x48"},
+        DAVIRIZE_DATA_DIR);
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.standardError;
+    EXPECT_EQ(probedNumber(probe(video, "v:0", "stream=nb_read_frames -count_frames")),
+              double(rate.frames));
+    const std::string sound = folder + "/sound.wav";
+    ASSERT_EQ(std::system(("ffmpeg -v error -i '" + video + "' -map 0:a '" + sound + "'").c_str()),
+              0);
+    EXPECT_EQ(wavFrames(sound) * uint64_t(rate.fps), rate.frames * 44100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, SoundLengthTest,
+                         ::testing::Values(RateCase{1, 26}, RateCase{3, 79}, RateCase{7, 184},
+                                           RateCase{50, 1318}),
+                         [](const ::testing::TestParamInfo<RateCase>& rate) {
+                             return std::to_string(rate.param.fps) + "fps";
+                         });
+
+// AAC comes in blocks of 1024 samples: the MP4's sound ends within one of the last frame's end.
+TEST(CaptureRunTest, Mp4SoundLastsToTheLastFrameAtALowRate) {
+    const std::string folder = makeTemporaryFolder("mp4-rate");
+    const std::string video = folder + "/show.mp4";
+    const ProgramRun run = runProgram(
+        DAVIRIZE_PROGRAM, {"--record", video, "--fps", "1", "--size", "64x48"}, DAVIRIZE_DATA_DIR);
+    ASSERT_EQ(run.exitCode, 0) << run.standardError;
+    EXPECT_NEAR(probedNumber(probe(video, "a:0", "stream=duration")), 26.0, 1024.0 / 44100);
+    EXPECT_EQ(probedNumber(probe(video, "v:0", "stream=nb_read_frames -count_frames")), 26.0);
+}
+
+// The moments of the show are the same however they are written, and its last picture, the one
+// the viewer holds at the end, can be recorded alone.
+TEST(CaptureRunTest, LastPictureAndShortSpellingsAreMomentsOfTheShow) {
+    const std::string folder = makeTemporaryFolder("moments");
+    const ProgramRun last = runProgram(
+        DAVIRIZE_PROGRAM, {"--frames", folder + "/last", "--from", "26.36"}, DAVIRIZE_DATA_DIR);
+    ASSERT_EQ(last.exitCode, 0) << last.standardError;
+    EXPECT_EQ(folderEntries(folder + "/last"),
+              (std::vector<std::string>{"audio.wav", "frame_000000.png"}));
+    EXPECT_EQ(wavFrames(folder + "/last/audio.wav"), 882u);
+
+    const ProgramRun shortly = runProgram(
+        DAVIRIZE_PROGRAM, {"--frames", folder + "/short", "--from", ".02", "--to", ".06"},
+        DAVIRIZE_DATA_DIR);
+    const ProgramRun plainly = runProgram(
+        DAVIRIZE_PROGRAM, {"--frames", folder + "/plain", "--from", "0.020", "--to", "0.060"},
+        DAVIRIZE_DATA_DIR);
+    ASSERT_EQ(shortly.exitCode, 0) << shortly.standardError;
+    ASSERT_EQ(plainly.exitCode, 0) << plainly.standardError;
+    const std::vector<std::string> two = {"audio.wav", "frame_000000.png", "frame_000001.png"};
+    EXPECT_EQ(folderEntries(folder + "/short"), two);
+    for (const std::string& name : two) {
+        EXPECT_TRUE(readWholeFile(folder + "/short/" + name) ==
+                    readWholeFile(folder + "/plain/" + name))
+            << name;
+    }
+}
+
 struct RefusedCapture {
     const char* name;
     std::vector<std::string> arguments;
@@ -160,9 +265,9 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(refusal.param.name);
     });
 
-// A range that cannot be recorded is a bad option like any other: one line, then the pointer to
-// --help (not the whole usage, which would bury the line), exit 2, and nothing made, before the
-// show starts.
+// A range that cannot be recorded, or that holds no frame at the run's rate, is a bad option like
+// any other: one line, then the pointer to --help (not the whole usage, which would bury the
+// line), exit 2, and nothing made, before the show starts.
 struct BadRange {
     const char* name;
     std::vector<std::string> arguments;  // OUT stands for a frames folder in a fresh folder
@@ -175,7 +280,8 @@ TEST_P(BadRangeTest, OneLineExitTwoAndNoOutput) {
     const std::string folder = makeTemporaryFolder("range");
     std::vector<std::string> arguments;
     for (const std::string& argument : GetParam().arguments) {
-        arguments.push_back(argument == "OUT" ? folder + "/out" : argument);
+        arguments.push_back(argument.rfind("OUT", 0) == 0 ? folder + "/out" + argument.substr(3)
+                                                          : argument);
     }
     const ProgramRun run = runProgram(DAVIRIZE_PROGRAM, arguments, DAVIRIZE_DATA_DIR);
     EXPECT_EQ(run.exitCode, 2);
@@ -195,12 +301,24 @@ INSTANTIATE_TEST_SUITE_P(
         BadRange{"NotANumber", {"--frames", "OUT", "--to", "nan"}, "--to needs seconds"},
         BadRange{"Exponent", {"--frames", "OUT", "--from", "1e1"}, "--from needs seconds"},
         BadRange{"Empty", {"--frames", "OUT", "--from="}, "--from needs seconds"},
-        BadRange{"FromAtTheEnd",
-                 {"--frames", "OUT", "--from", "26.36"},
-                 "at or past the show's end (26.36 s)"},
+        BadRange{"FromPastTheLastPicture",
+                 {"--frames", "OUT", "--from", "26.38"},
+                 "--from 26.38 is past the show's last picture, at 26.36 s"},
         BadRange{"FromFarPastTheEnd",
                  {"--frames", "OUT", "--from", "99999999999"},
-                 "at or past the show's end"},
+                 "past the show's last picture"},
+        BadRange{"ToTheFirstFrame",
+                 {"--frames", "OUT", "--to", "0.02"},
+                 "--to 0.02 holds no frame at 50 frames per second: the first is at 0.02 s"},
+        BadRange{"RecordingToTheFirstFrame",
+                 {"--record", "OUT.mkv", "--to", ".02"},
+                 "--to .02 holds no frame"},
+        BadRange{"AfterTheLastFrameOfALowRate",
+                 {"--frames", "OUT", "--fps", "1", "--from", "26.34"},
+                 "--from 26.34 holds no frame at 1 frame per second: the last is at 26.00 s"},
+        BadRange{"BetweenTwoFramesOfALowRate",
+                 {"--record", "OUT.mp4", "--fps", "1", "--from", "12.5", "--to", "12.9"},
+                 "the nearest are at 12.00 s and 13.00 s"},
         BadRange{"ToEqualsFrom",
                  {"--frames", "OUT", "--from", "12", "--to", "12.00"},
                  "not later than --from 12"},

@@ -90,6 +90,10 @@ RunningProgram startProgram(const std::string& program, const std::vector<std::s
             const rlimit limit = {rlim_t(setup.fileSizeLimit), rlim_t(setup.fileSizeLimit)};
             setrlimit(RLIMIT_FSIZE, &limit);
         }
+        if (setup.addressSpaceLimit >= 0) {
+            const rlimit limit = {rlim_t(setup.addressSpaceLimit), rlim_t(setup.addressSpaceLimit)};
+            setrlimit(RLIMIT_AS, &limit);
+        }
         execv(program.c_str(), argv.data());
         _exit(127);
     }

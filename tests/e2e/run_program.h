@@ -21,7 +21,8 @@ struct RunSetup {
     std::string pathVariable;  // replaces PATH when not empty
     bool keepDisplay = false;  // DISPLAY and WAYLAND_DISPLAY are removed unless kept
     std::vector<std::pair<std::string, std::string>> environment;  // set in the child, in order
-    long long fileSizeLimit = -1;  // RLIMIT_FSIZE in bytes; -1 leaves the limit as it is
+    long long fileSizeLimit = -1;      // RLIMIT_FSIZE in bytes; -1 leaves the limit as it is
+    long long addressSpaceLimit = -1;  // RLIMIT_AS in bytes (ulimit -v); -1 leaves it as it is
     enum class Output { discarded, closed, file } standardOutput = Output::discarded;
     std::string outputFile;  // standard output's file for Output::file
     bool ownProcessGroup = false;

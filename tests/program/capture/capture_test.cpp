@@ -44,6 +44,54 @@ TEST(CaptureLayoutTest, PictureLargerThanTheFrameIsCroppedNotOverrun) {
     EXPECT_EQ(frame[0], 3);
 }
 
+// Frame k of a run at N frames per second is drawn at show time k periods (1 s / N to the
+// nanosecond); a recording keeps those from its start (the first tick's, 20 ms, at least) to
+// before its end, and the show draws none from the tick that ends it, 26.38 s. Counted here frame
+// by frame, for every tick a range can start at.
+TEST(CaptureFramesTest, RecordedFramesAreThoseDrawnInTheRange) {
+    const int64_t millisecond = 1000000;
+    const int64_t showEnd = 26380 * millisecond;
+    for (int fps : {1, 3, 7, 24, 25, 30, 50, 60, 144}) {
+        const int64_t period = (1000000000 + fps / 2) / fps;
+        for (int64_t fromTick = 0; fromTick <= 1320; ++fromTick) {
+            for (int64_t toTick : {int64_t{0}, fromTick + 1, fromTick + 37}) {
+                const int64_t from = fromTick * 20 * millisecond;
+                const int64_t to = toTick * 20 * millisecond;
+                RecordedFrames expected;
+                bool found = false;
+                for (uint64_t frame = 0; int64_t(frame) * period < showEnd; ++frame) {
+                    const int64_t at = int64_t(frame) * period;
+                    if (at >= 20 * millisecond && at >= from && (to == 0 || at < to)) {
+                        expected.first = found ? expected.first : frame;
+                        found = true;
+                        ++expected.count;
+                    }
+                }
+                const RecordedFrames frames = recordedFrames(from, to, fps);
+                ASSERT_EQ(frames.count, expected.count)
+                    << fps << " fps from tick " << fromTick << " to tick " << toTick;
+                if (expected.count > 0) {
+                    ASSERT_EQ(frames.first, expected.first)
+                        << fps << " fps from tick " << fromTick << " to tick " << toTick;
+                    EXPECT_EQ(frameShowTime(frames.first, fps), int64_t(frames.first) * period);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(lastShownTick(), 1318);
+    EXPECT_EQ(showEndNanoseconds(), showEnd);
+}
+
+// The sound of the frames lasts as long as they do when played at their rate.
+TEST(CaptureFramesTest, SoundIsAsLongAsTheFrames) {
+    EXPECT_EQ(soundFramesOf(26, 1), 26u * 44100);
+    EXPECT_EQ(soundFramesOf(79, 3), 79u * 14700);
+    EXPECT_EQ(soundFramesOf(184, 7), 184u * 6300);
+    EXPECT_EQ(soundFramesOf(1318, 50), 1318u * 882);
+    EXPECT_EQ(soundFramesOf(1, 144), 306u);  // 306.25 samples, to the nearest
+    EXPECT_EQ(soundFramesOf(0, 50), 0u);
+}
+
 TEST(CaptureProgressTest, BarShowsFramesShowSecondsAndSpeed) {
     EXPECT_EQ(progressBarText(660, 50, 6.6),
               "[###############...............] 660 frames, 13.2 s of the show, 2.00x real time");

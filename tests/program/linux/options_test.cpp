@@ -62,20 +62,20 @@ TEST(OptionsTest, EveryOptionWithItsValue) {
     EXPECT_TRUE(viewer.viewer);
 }
 
-// Times of a recording are seconds of the 20 ms tick, however they are written; a time too
+// Times of a recording are seconds of the 20 ms tick, however a number is written; a time too
 // long for any counter is still one past the show's end.
 TEST(OptionsTest, RangeTimesAreWholeTicks) {
     const struct {
         const char* text;
         int64_t ticks;
-    } times[] = {{"0.02", 1}, {"12", 600}, {"12.2", 610}, {"12.20", 610}, {"012.200", 610}};
+    } times[] = {{"0.02", 1},  {".02", 1},    {"0.020", 1},   {"12", 600},
+                 {"12.", 600}, {"12.2", 610}, {"12.20", 610}, {"012.200", 610}};
     for (const auto& time : times) {
         ProgramOptions options;
         std::string error;
-        ASSERT_TRUE(
-            parse({"--frames", "shots", "--from", "0", "--to", time.text}, &options, &error))
+        ASSERT_TRUE(parse({"--frames", "shots", "--from", time.text}, &options, &error))
             << time.text << ": " << error;
-        EXPECT_EQ(options.toTick, time.ticks) << time.text;
+        EXPECT_EQ(options.fromTick, time.ticks) << time.text;
     }
     ProgramOptions options;
     std::string error;
@@ -85,6 +85,57 @@ TEST(OptionsTest, RangeTimesAreWholeTicks) {
     ASSERT_TRUE(parse({"--record", "a.mp4", "--to", "99999999999999999999.98"}, &options, &error))
         << error;
     EXPECT_GT(options.toTick, 1318);
+}
+
+// A time is a moment of the show, the picture after tick 50 T, and a range is taken when it
+// holds a frame at the run's rate. The show's last picture, at 26.36 s, is the last frame of
+// every recording at 50 frames per second and the one the viewer holds at the end.
+TEST(OptionsTest, RangeIsTakenWhenItHoldsAFrame) {
+    const std::vector<std::vector<const char*>> taken = {
+        {"--from", "26.36"},
+        {"--from", "26.00", "--fps", "1"},
+        {"--from", "26.32", "--fps", "3"},  // the last frame is at 26.333 s
+        {"--to", "0.04"},                   // the first frame is at 0.02 s
+        {"--from", "12.98", "--to", "13.02", "--fps", "1"},
+    };
+    for (std::vector<const char*> arguments : taken) {
+        arguments.insert(arguments.begin(), {"--frames", "shots"});
+        ProgramOptions options;
+        std::string error;
+        EXPECT_TRUE(parse(arguments, &options, &error)) << arguments[3] << ": " << error;
+    }
+}
+
+// A range that holds no frame would record nothing: it is refused, naming the frames nearest it.
+TEST(OptionsTest, RangeWithoutAFrameIsRefusedNamingTheNearestFrames) {
+    const struct {
+        std::vector<const char*> arguments;
+        const char* error;
+    } refused[] = {
+        {{"--to", "0.02"},
+         "--to 0.02 holds no frame at 50 frames per second: the first is at "
+         "0.02 s"},
+        {{"--to", ".02"},
+         "--to .02 holds no frame at 50 frames per second: the first is at 0.02 s"},
+        {{"--fps", "1", "--from", "26.34"},
+         "--from 26.34 holds no frame at 1 frame per second: the last is at 26.00 s"},
+        {{"--fps", "3", "--from", "26.34"},
+         "--from 26.34 holds no frame at 3 frames per second: the last is at 26.333 s"},
+        {{"--fps", "1", "--from", "12.5", "--to", "12.9"},
+         "--from 12.5 --to 12.9 holds no frame at 1 frame per second: the nearest are at 12.00 s "
+         "and 13.00 s"},
+        {{"--fps", "7", "--to", "0.14"},
+         "--to 0.14 holds no frame at 7 frames per second: the first is at 0.143 s"},
+        {{"--from", "26.38"}, "--from 26.38 is past the show's last picture, at 26.36 s"},
+    };
+    for (const auto& range : refused) {
+        std::vector<const char*> arguments = range.arguments;
+        arguments.insert(arguments.begin(), {"--frames", "shots"});
+        ProgramOptions options;
+        std::string error;
+        EXPECT_FALSE(parse(arguments, &options, &error)) << range.error;
+        EXPECT_EQ(error, range.error);
+    }
 }
 
 // --help and the manual page are both written from the table that parses: every option the
@@ -189,6 +240,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCommandLine{{"--record", "a.mp4", "--frames", "b"}, "exclude each other"},
                     BadCommandLine{{"--viewer", "--record", "a.mp4"}, "--viewer is for watching"},
                     BadCommandLine{{"--frames", "b", "--viewer"}, "--viewer is for watching"},
-                    BadCommandLine{{"--viewer=1"}, "takes no value"}));
+                    BadCommandLine{{"--viewer=1"}, "takes no value"},
+                    BadCommandLine{{"--frames", "b", "--from", "."}, "--from needs seconds"},
+                    BadCommandLine{{"--frames", "b", "--to", ".0.2"}, "--to needs seconds"}));
 
 }  // namespace
