@@ -95,13 +95,14 @@ xvfb_stop() {
 }
 
 # xvfb_find_window PATTERN SECONDS [PID]: prints the id of the first mapped window whose name
-# matches PATTERN, once there is one. Returns 1 when none came within SECONDS, 2 as soon as the
-# process PID, which was to show it, has ended.
+# matches PATTERN (an extended regular expression, in any case), once there is one. Returns 1
+# when none came within SECONDS, 2 as soon as the process PID, which was to show it, has ended.
 xvfb_find_window() {
     local pattern=$1 deadline=$((SECONDS + $2)) pid=${3:-} found
     for (( ; ; )); do
         # A window may go between the search and the look at its name while a program starts.
         found=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n1 || true)
+        [[ -n $found ]] || found=$(xvfb_find_utf8_named_window "$pattern")
         if [[ -n $found ]]; then
             echo "$found"
             return 0
@@ -110,4 +111,20 @@ xvfb_find_window() {
         ((SECONDS < deadline)) || return 1
         sleep 0.1
     done
+}
+
+# xvfb_find_utf8_named_window PATTERN: the id of the first mapped top-level window whose name
+# matches PATTERN, as xwininfo reads the names; nothing when none does. xdotool's search converts
+# a name in the C locale, which fails for a name of type UTF8_STRING (SDL's X11 message box names
+# itself so), and such a window never matches there.
+xvfb_find_utf8_named_window() {
+    local id name
+    local listing='s/^ *\(0x[0-9a-f]*\) "\(.*\)": .*/\1 \2/p'
+    while read -r id name; do
+        if grep -qiE -- "$1" <<<"$name" &&
+            xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then
+            echo $((id))
+            return 0
+        fi
+    done < <(xwininfo -root -children 2>/dev/null | sed -n "$listing")
 }
