@@ -320,8 +320,18 @@ int sdl_display::messageBox(LPCSTR text, LPCSTR caption, UINT type) {
     box.buttons = yesNo ? yesNoButtons : okButton;
     int pressed = -1;
     if (SDL_ShowMessageBox(&box, &pressed) != 0) {
-        std::fprintf(stderr, "davirize: %s%s%s (no message box: %s)\n", box.title,
-                     box.title[0] != '\0' ? ": " : "", box.message, SDL_GetError());
+        // SDL draws its X11 box in a child process, whose reason dies with it; what is left is
+        // the zenity fallback's failure. The box's own need is the X core fonts.
+        const std::string error = SDL_GetError();
+        const std::string reason =
+            error.find("zenity") == std::string::npos
+                ? error
+                : "SDL's X11 box could not be drawn (it needs the X core fonts, Debian's "
+                  "xfonts-base) and its zenity fallback failed: " +
+                      error;
+        std::fprintf(stderr, "davirize: %s%s%s (no message box: %s; the answer is %s)\n", box.title,
+                     box.title[0] != '\0' ? ": " : "", box.message, reason.c_str(),
+                     yesNo ? "No" : "OK");
     }
     // A box closed without a button gives the escape answer.
     if (pressed < 0) {

@@ -4,7 +4,7 @@
 #
 #   source "$root/tests/support/xvfb.sh"
 #   trap cleanup EXIT               # the script's own trap, if any, first
-#   xvfb_start [SCREEN] || fail "$xvfb_error"
+#   xvfb_start [SCREEN [XVFB OPTION...]] || fail "$xvfb_error"
 #   window=$(xvfb_find_window 'Davirize' 60 "$show_pid") || fail "no window"
 #
 # xvfb_start starts Xvfb (SCREEN as -screen 0 takes it, 1024x768x24 unless given) on a display
@@ -45,8 +45,8 @@ xvfb_start() {
     trap 'exit 130' INT
     trap 'exit 143' TERM
 
-    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$xvfb_folder/display" \
-        2>"$xvfb_log" &
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset "${@:2}" \
+        3>"$xvfb_folder/display" 2>"$xvfb_log" &
     xvfb_pid=$!
     # The number is written once the server listens.
     deadline=$((SECONDS + 30))
