@@ -4,6 +4,8 @@
 // the 4:3 picture centred between black bars. The Win32 functions over them (classes, windows,
 // device contexts, the pixel format, messages, the answers given in advance) are the stand-in
 // core's (platform/win32_standin/).
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
 #include <emscripten/html5_webgl.h>
 
 #include <map>
@@ -21,6 +23,7 @@ HWND canvasWindow = nullptr;
 std::map<HGLRC, EMSCRIPTEN_WEBGL_CONTEXT_HANDLE> webglContexts;
 bool fixedFunctionStarted = false;
 bool fullscreenNow = false;
+bool contextLost = false;
 
 }  // namespace
 
@@ -136,9 +139,11 @@ PROC backend::procAddress(LPCSTR name) {
 // next animation frame. On the way to a held moment it yields only for as long as the browser
 // needs to run what waits, and once the show holds it shows the held frame at a gentle rate.
 bool backend::present(HWND window) {
+    endFrameReading();
     if (!holdingAMoment()) {
         page_wait_frame();
         page_frame_shown();
+        page_frame_in_play();
         return true;
     }
     if (advanceShowTimeOneFrame()) {
@@ -155,14 +160,43 @@ bool backend::present(HWND window) {
 }
 
 // The frame just drawn is the canvas's, read before the browser shows it and clears its drawing
-// buffer; the viewer's status goes to the control bar under the canvas (page.js), which shows
-// from the first status on.
+// buffer. A screenshot keeps the show's 640 x 480 on a larger buffer (a dense screen): the frame
+// scaled down by the GPU, or where WebGL 1 cannot, the buffer as it is. The viewer's status goes
+// to the control bar under the canvas (page.js), which shows from the first status on.
 bool backend::frameForReading(HWND window, int* width, int* height) {
-    *width = showWidth;
-    *height = showHeight;
+    if (contextLost) {
+        return false;
+    }
+    int bufferWidth = showWidth;
+    int bufferHeight = showHeight;
+    emscripten_get_canvas_element_size("#canvas", &bufferWidth, &bufferHeight);
+    if (bindFrameForReadingAt(showWidth, showHeight, bufferWidth, bufferHeight)) {
+        *width = showWidth;
+        *height = showHeight;
+    } else {
+        *width = bufferWidth;
+        *height = bufferHeight;
+    }
     return true;
 }
 
 void backend::showStatus(HWND window, int64_t tick, bool paused, const char* text) {
     page_viewer_status(static_cast<int>(tick), paused, text);
+}
+
+// The page's word that the browser took the canvas's context away, and gave it back (page.js);
+// the second answers whether the picture could be rebuilt on it.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void davirizeContextLost() {
+    contextLost = true;
+    if (fixedFunctionStarted) {
+        loseFixedFunctionContext();
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE int davirizeContextRestored() {
+    contextLost = false;
+    return !fixedFunctionStarted || restoreFixedFunctionContext() ? 1 : 0;
+}
 }

@@ -24,6 +24,7 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5_webgl.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstdio>
@@ -38,6 +39,44 @@
 // frame or a timer or a page's script called into it.
 EM_JS(void, flushWhenTheProgramYields, (),
       { queueMicrotask(function() { Module['_davirizeDrawQueued'](); }); });
+
+// The frame just drawn, scaled down by the GPU's linear blit into a framebuffer of width x height
+// that reading then takes from (WebGL 2). 0 without WebGL 2 or a context.
+EM_JS(int, blitFrameForReading, (int width, int height), {
+    const context = typeof GL !== 'undefined' && GL.currentContext;
+    if (!context || context.version < 2 || context.GLctx.isContextLost()) return 0;
+    const gl = context.GLctx;
+    let copy = Module['davirizeFrameCopy'];
+    if (!copy || copy.gl !== gl || !gl.isFramebuffer(copy.framebuffer) || copy.width !== width ||
+        copy.height !== height) {
+        const renderbuffer = gl.createRenderbuffer();
+        gl.bindRenderbuffer(gl.RENDERBUFFER, renderbuffer);
+        gl.renderbufferStorage(gl.RENDERBUFFER, gl.RGBA8, width, height);
+        const framebuffer = gl.createFramebuffer();
+        gl.bindFramebuffer(gl.FRAMEBUFFER, framebuffer);
+        gl.framebufferRenderbuffer(gl.FRAMEBUFFER, gl.COLOR_ATTACHMENT0, gl.RENDERBUFFER,
+                                   renderbuffer);
+        gl.bindFramebuffer(gl.FRAMEBUFFER, null);
+        copy = Module['davirizeFrameCopy'] =
+            {gl: gl, framebuffer: framebuffer, width: width, height: height};
+    }
+    gl.bindFramebuffer(gl.DRAW_FRAMEBUFFER, copy.framebuffer);
+    gl.blitFramebuffer(0, 0, gl.drawingBufferWidth, gl.drawingBufferHeight, 0, 0, width, height,
+                       gl.COLOR_BUFFER_BIT, gl.LINEAR);
+    gl.bindFramebuffer(gl.DRAW_FRAMEBUFFER, null);
+    gl.bindFramebuffer(gl.READ_FRAMEBUFFER, copy.framebuffer);
+    return 1;
+});
+
+EM_JS(void, readFromCanvasAgain, (), {
+    const context = typeof GL !== 'undefined' && GL.currentContext;
+    if (context && context.version >= 2) {
+        context.GLctx.bindFramebuffer(context.GLctx.READ_FRAMEBUFFER, null);
+    }
+});
+
+// WebGL's error for a call made on a lost context.
+constexpr GLenum contextLostError = 0x9242;
 
 namespace {
 
@@ -118,13 +157,29 @@ int activeUnit = 0;
 bool texturing[2] = {false, false};
 GLuint boundName[2] = {0, 0};
 
+// What the show gave a texture number, kept so that a context lost and restored gets it again:
+// the parameters in the order set, and the last image as uploaded (the show uploads level 0 once).
 struct TextureObject {
     GLuint webglName = 0;
     bool hasImage = false;
+    std::vector<std::pair<GLenum, GLint>> parameters;
+    GLint level = 0;
+    GLsizei width = 0;
+    GLsizei height = 0;
+    std::vector<GLubyte> pixels;  // RGBA, alpha made opaque where the texture is RGB
 };
 std::unordered_map<GLuint, TextureObject> textureObjects;
 
 bool discarding = false;
+
+// While the browser has taken the context away, nothing reaches WebGL: its calls would only
+// fail. What the show sets meanwhile is kept, and given to the restored context.
+bool contextLost = false;
+GLint viewport[4] = {0, 0, 0, 0};
+bool readingCopy = false;  // reads come from the frame's scaled copy
+bool viewportSet = false;
+GLfloat wantedClearColour[4] = {0, 0, 0, 0};
+GLclampf wantedClearDepth = 1.0f;
 
 WebGLWork work = {};
 
@@ -437,7 +492,7 @@ void applyState(const DrawState& state) {
 
 // Gives WebGL the frame's pending vertices in one upload and issues their draws.
 void flushDrawing() {
-    if (!pendingDraws.empty()) {
+    if (!pendingDraws.empty() && !contextLost) {
         const size_t bytes = pendingVertices.size() * sizeof(Vertex);
         ++work.bufferUploads;
         work.bytesUploaded += static_cast<uint32_t>(bytes);
@@ -477,7 +532,7 @@ bool changesNoPixel(const DrawState& state) {
 // draw extends the one before when it needs the same WebGL state.
 void queuePrimitive() {
     assert(!lightingOn && !fogOn && "this layer draws neither lighting nor fog");
-    if (program == 0 || discarding) {
+    if (program == 0 || discarding || contextLost) {
         return;
     }
     DrawState state = wanted;
@@ -511,10 +566,19 @@ void queuePrimitive() {
 
 TextureObject& textureObject(GLuint name) {
     TextureObject& object = textureObjects[name];
-    if (object.webglName == 0) {
+    if (object.webglName == 0 && !contextLost) {
         emscripten_glGenTextures(1, &object.webglName);
     }
     return object;
+}
+
+// The object's image as the show gave it, to its WebGL texture.
+void uploadImage(const TextureObject& object) {
+    flushDrawing();
+    bindUnitZero(object.webglName);
+    emscripten_glTexImage2D(GL_TEXTURE_2D, object.level, GL_RGBA, object.width, object.height, 0,
+                            GL_RGBA, GL_UNSIGNED_BYTE,
+                            object.pixels.empty() ? nullptr : object.pixels.data());
 }
 
 // The texture the show has bound, bound in WebGL for a change to it; what was drawn before the
@@ -608,6 +672,66 @@ bool startFixedFunction() {
     pendingVertices.clear();
     pendingDraws.clear();
     return true;
+}
+
+void loseFixedFunctionContext() {
+    contextLost = true;
+    pendingVertices.clear();
+    pendingDraws.clear();
+}
+
+// A restored context is a new one: the program, the buffer and every texture are made again,
+// the textures from what the show last gave them, and the state the show set since is told to
+// WebGL. The show's own GL state (matrices, switches, the bound numbers) never left this layer.
+bool restoreFixedFunctionContext() {
+    contextLost = false;
+    if (!startFixedFunction()) {
+        return false;
+    }
+    for (auto& numbered : textureObjects) {
+        TextureObject& object = numbered.second;
+        object.webglName = 0;
+        emscripten_glGenTextures(1, &object.webglName);
+        if (object.webglName == 0) {
+            return false;
+        }
+        bindUnitZero(object.webglName);
+        for (const auto& parameter : object.parameters) {
+            emscripten_glTexParameteri(GL_TEXTURE_2D, parameter.first, parameter.second);
+        }
+        if (object.hasImage) {
+            uploadImage(object);
+        }
+    }
+    if (viewportSet) {
+        emscripten_glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    }
+    emscripten_glClearColor(wantedClearColour[0], wantedClearColour[1], wantedClearColour[2],
+                            wantedClearColour[3]);
+    std::memcpy(appliedClearColour, wantedClearColour, sizeof appliedClearColour);
+    emscripten_glClearDepthf(wantedClearDepth);
+    appliedClearDepth = wantedClearDepth;
+    // A context lost again during all this has failed as surely.
+    return emscripten_glGetError() != contextLostError;
+}
+
+bool bindFrameForReadingAt(int width, int height, int bufferWidth, int bufferHeight) {
+    flushDrawing();
+    if (contextLost) {
+        return false;
+    }
+    if (width == bufferWidth && height == bufferHeight) {
+        return true;
+    }
+    readingCopy = blitFrameForReading(width, height) != 0;
+    return readingCopy;
+}
+
+void endFrameReading() {
+    if (readingCopy) {
+        readFromCanvasAgain();
+        readingCopy = false;
+    }
 }
 
 const WebGLWork& webglWork() {
@@ -880,6 +1004,17 @@ void glBindTexture(GLenum target, GLuint name) {
 
 void glTexParameteri(GLenum target, GLenum name, GLint value) {
     if (activeUnit == 0 && boundName[0] != 0) {
+        std::vector<std::pair<GLenum, GLint>>& parameters = textureObject(boundName[0]).parameters;
+        auto same = std::find_if(parameters.begin(), parameters.end(),
+                                 [name](const std::pair<GLenum, GLint>& p) { return p.first == name; });
+        if (same != parameters.end()) {
+            same->second = value;
+        } else {
+            parameters.emplace_back(name, value);
+        }
+        if (contextLost) {
+            return;
+        }
         bindForChange();
         ++work.stateChanges;
         emscripten_glTexParameteri(target, name, value);
@@ -890,7 +1025,9 @@ void glTexParameteri(GLenum target, GLenum name, GLint value) {
 void glTexEnvf(GLenum target, GLenum name, GLfloat value) {}
 
 void glPixelStorei(GLenum name, GLint value) {
-    emscripten_glPixelStorei(name, value);
+    if (!contextLost) {
+        emscripten_glPixelStorei(name, value);
+    }
 }
 
 // The show's images come as RGBA bytes. An RGB texture (internal format 3 or GL_RGB) shows no
@@ -901,33 +1038,45 @@ void glTexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei widt
         format != GL_RGBA || type != GL_UNSIGNED_BYTE || width <= 0 || height <= 0) {
         return;
     }
+    // The rows of RGBA bytes are whole words, so every unpack alignment reads them alike.
+    TextureObject& object = textureObject(boundName[0]);
     const bool opaque = internalFormat == 3 || internalFormat == GL_RGB;
-    std::vector<GLubyte> opaqueCopy;
-    const void* source = pixels;
-    if (opaque && pixels != nullptr) {
+    object.level = level;
+    object.width = width;
+    object.height = height;
+    object.pixels.clear();
+    if (pixels != nullptr) {
         const GLubyte* bytes = static_cast<const GLubyte*>(pixels);
-        opaqueCopy.assign(bytes, bytes + static_cast<size_t>(width) * height * 4);
-        for (size_t alpha = 3; alpha < opaqueCopy.size(); alpha += 4) {
-            opaqueCopy[alpha] = 255;
+        object.pixels.assign(bytes, bytes + static_cast<size_t>(width) * height * 4);
+        if (opaque) {
+            for (size_t alpha = 3; alpha < object.pixels.size(); alpha += 4) {
+                object.pixels[alpha] = 255;
+            }
         }
-        source = opaqueCopy.data();
     }
-    bindForChange();
-    emscripten_glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA, width, height, 0, GL_RGBA,
-                            GL_UNSIGNED_BYTE, source);
-    textureObject(boundName[0]).hasImage = true;
+    object.hasImage = true;
+    if (!contextLost) {
+        uploadImage(object);
+    }
 }
 
 // Frame and per-fragment state that WebGL has as it is.
 
 void glViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
     flushDrawing();
-    ++work.stateChanges;
-    emscripten_glViewport(x, y, width, height);
+    viewport[0] = x;
+    viewport[1] = y;
+    viewport[2] = width;
+    viewport[3] = height;
+    viewportSet = true;
+    if (!contextLost) {
+        ++work.stateChanges;
+        emscripten_glViewport(x, y, width, height);
+    }
 }
 
 void glClear(GLbitfield mask) {
-    if (!discarding) {
+    if (!discarding && !contextLost) {
         flushDrawing();
         applySwitches(wanted.switches);
         emscripten_glClear(mask);
@@ -937,7 +1086,8 @@ void glClear(GLbitfield mask) {
 // The clear values touch no draw: they go to WebGL at once, when they change.
 void glClearColor(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha) {
     const GLfloat colour[4] = {red, green, blue, alpha};
-    if (std::memcmp(colour, appliedClearColour, sizeof colour) != 0) {
+    std::memcpy(wantedClearColour, colour, sizeof colour);
+    if (!contextLost && std::memcmp(colour, appliedClearColour, sizeof colour) != 0) {
         ++work.stateChanges;
         emscripten_glClearColor(red, green, blue, alpha);
         std::memcpy(appliedClearColour, colour, sizeof colour);
@@ -947,7 +1097,8 @@ void glClearColor(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha) {
 // OpenGL clamps the clear depth to 0..1; so does this.
 void glClearDepth(GLclampd depth) {
     const GLclampf clamped = static_cast<GLclampf>(depth < 0.0 ? 0.0 : depth > 1.0 ? 1.0 : depth);
-    if (clamped != appliedClearDepth) {
+    wantedClearDepth = clamped;
+    if (!contextLost && clamped != appliedClearDepth) {
         ++work.stateChanges;
         emscripten_glClearDepthf(clamped);
         appliedClearDepth = clamped;
@@ -973,22 +1124,29 @@ void glFrontFace(GLenum mode) {
 
 void glFlush() {
     flushDrawing();
-    emscripten_glFlush();
+    if (!contextLost) {
+        emscripten_glFlush();
+    }
 }
 
 void glFinish() {
     flushDrawing();
-    emscripten_glFinish();
+    if (!contextLost) {
+        emscripten_glFinish();
+    }
 }
 
+// A lost context is the page's to report; the show sees no error from it.
 GLenum glGetError() {
-    return emscripten_glGetError();
+    return contextLost ? GL_NO_ERROR : emscripten_glGetError();
 }
 
 void glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
                   GLvoid* pixels) {
     flushDrawing();
-    emscripten_glReadPixels(x, y, width, height, format, type, pixels);
+    if (!contextLost) {
+        emscripten_glReadPixels(x, y, width, height, format, type, pixels);
+    }
 }
 
 // State the show sets but never draws with (see the file comment).

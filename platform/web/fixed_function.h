@@ -18,6 +18,20 @@ bool startFixedFunction();
 // a CPU renderer would cost most of the wait.
 void discardDrawing(bool discard);
 
+// The browser has taken the context away: until it is restored nothing reaches WebGL, and what the
+// show asks meanwhile is kept for the restored one.
+void loseFixedFunctionContext();
+// The context is back (current): the layer's program, buffer and textures are made again, every
+// texture from the last image and parameters the show gave it. False when that fails.
+bool restoreFixedFunctionContext();
+
+// Makes the frame just drawn, on a drawing buffer of bufferWidth x bufferHeight, readable at
+// width x height by glReadPixels: the buffer itself when the sizes agree, else its copy scaled
+// down by the GPU (WebGL 2). False when there is no such frame to read (a lost context, or a
+// larger buffer without WebGL 2). endFrameReading reads from the canvas again.
+bool bindFrameForReadingAt(int width, int height, int bufferWidth, int bufferHeight);
+void endFrameReading();
+
 // The multitexture entry points wglGetProcAddress hands out (glActiveTextureARB,
 // glMultiTexCoord*ARB); null for every other name.
 PROC fixedFunctionEntryPoint(const char* name);

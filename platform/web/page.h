@@ -25,7 +25,10 @@ bool page_set_fullscreen(bool fullscreen);
 
 void page_show_cursor(bool show);
 
-// Shows the canvas at width x height pixels under the title; hides it again.
+// Shows the canvas under the title, its drawing buffer at least width x height pixels: the device
+// pixels the picture covers, at its shape, posted to the window as WM_SIZE whenever that changes;
+// hides it again. The page also keeps the canvas's WebGL context through a loss and restore
+// (davirizeContextLost, davirizeContextRestored in display.cpp).
 void page_show_canvas(const char* title, int width, int height);
 void page_hide_canvas();
 
@@ -67,6 +70,9 @@ double page_music_seconds_heard();
 void page_announce_hold(const char* atText);
 // Tells the page the frame just drawn is shown (for tests and benchmarks).
 void page_frame_shown();
+// The frame just shown was one of the show in play (not a held moment's): its pace tells the
+// page whether the drawing buffer is too large to keep up.
+void page_frame_in_play();
 // The program has ended with this exit code: the music and the timer stop.
 void page_end(int exitCode);
 

@@ -272,6 +272,126 @@ mergeInto(LibraryManager.library, {
       window.addEventListener('click', allow, true);
       page.audio.addEventListener('statechange', runningByItself);
     },
+
+    // The browser may take the canvas's WebGL context away (a GPU reset, too many contexts) and
+    // gives it back only to a page that prevents the loss's default. Meanwhile the frames come to
+    // nothing (fixed_function.cpp); on its return the layer makes its objects and textures again
+    // and the show goes on where it is. A context that does not come back, or cannot be rebuilt,
+    // is said on the page.
+    contextRestoreMilliseconds: 4000,
+    watchContext: function(canvas) {
+      const page = davirizePage;
+      if (page.contextWatched) return;
+      page.contextWatched = true;
+      canvas.addEventListener('webglcontextlost', (event) => {
+        event.preventDefault();
+        Module['davirizeContextLosses'] = (Module['davirizeContextLosses'] || 0) + 1;
+        Module['_davirizeContextLost']();
+        clearTimeout(page.contextRestoreTimer);
+        page.contextRestoreTimer = setTimeout(() => page.contextGone('did not come back'),
+                                              page.contextRestoreMilliseconds);
+      });
+      canvas.addEventListener('webglcontextrestored', () => {
+        clearTimeout(page.contextRestoreTimer);
+        if (!Module['_davirizeContextRestored']()) {
+          page.contextGone('came back, but the picture could not be made on it again');
+          return;
+        }
+        Module['davirizeContextRestores'] = (Module['davirizeContextRestores'] || 0) + 1;
+        // The limits are the new context's.
+        page.resizeBuffer();
+      });
+    },
+
+    contextGone: function(why) {
+      if (davirizePage.ended) return;
+      const line = 'the browser took the picture\'s WebGL context away and it ' + why +
+                   ': the music plays on; load the page again to see the show';
+      console.log('davirize: ' + line);
+      if (window.showProblem) showProblem(line);
+    },
+
+    // The drawing buffer covers the device pixels the picture takes: its CSS width times
+    // devicePixelRatio, at the show's shape, never smaller than the show's own size and never
+    // larger than the GL draws into. Where frames in play then come slower than the show's 20 ms
+    // tick (a CPU renderer), the buffer steps down toward the show's size, and stays there. The
+    // show hears of every new size as WM_SIZE, as a window resized on the desktop tells it.
+    tickMilliseconds: 20,
+    paceSamples: 30,
+    bufferStepDown: 0.8,
+    followCanvasSize: function(canvas, width, height) {
+      const page = davirizePage;
+      page.showSize = [width, height];
+      if (page.canvasObserver) return;
+      page.bufferScale = 1;
+      page.framePace = [];
+      page.canvasObserver = new ResizeObserver(() => page.resizeBuffer());
+      page.canvasObserver.observe(canvas);
+      // A new devicePixelRatio (the page zoomed, the window moved to another screen) need not
+      // change the CSS size.
+      const followRatio = () => {
+        matchMedia('(resolution: ' + devicePixelRatio + 'dppx)')
+            .addEventListener('change', () => { page.resizeBuffer(); followRatio(); }, {once: true});
+      };
+      followRatio();
+    },
+
+    // The largest side the context draws into; null before there is one.
+    largestBufferSide: function() {
+      const context = typeof GL !== 'undefined' && GL.currentContext;
+      if (!context || context.GLctx.isContextLost()) return null;
+      const gl = context.GLctx;
+      const viewport = gl.getParameter(gl.MAX_VIEWPORT_DIMS);
+      return Math.min(gl.getParameter(gl.MAX_RENDERBUFFER_SIZE), viewport[0], viewport[1]);
+    },
+
+    resizeBuffer: function() {
+      const page = davirizePage;
+      const canvas = document.getElementById('canvas');
+      if (!page.showSize || page.ended) return;
+      const showWidth = page.showSize[0], showHeight = page.showSize[1];
+      // Whole pixels on both sides at the show's shape: widths in steps of showWidth / gcd.
+      const gcd = (a, b) => b === 0 ? a : gcd(b, a % b);
+      const step = showWidth / gcd(showWidth, showHeight);
+      const cssWidth = canvas.getBoundingClientRect().width;
+      if (cssWidth <= 0) return;
+      let width = Math.floor(cssWidth * devicePixelRatio * page.bufferScale);
+      const largest = page.largestBufferSide();
+      if (largest !== null) width = Math.min(width, largest, Math.floor(largest * showWidth / showHeight));
+      width = Math.max(showWidth, width - width % step);
+      const height = width * showHeight / showWidth;
+      if (canvas.width === width && canvas.height === height) return;
+      canvas.width = width;
+      canvas.height = height;
+      page.framePace = [];
+      const WM_SIZE = 0x5, SIZE_RESTORED = 0;
+      page.events.push([WM_SIZE, SIZE_RESTORED, (height << 16) | width]);
+      const sizes = Module['davirizeBufferSizes'] || (Module['davirizeBufferSizes'] = []);
+      sizes.push([width, height]);
+    },
+
+    // One frame in play shown: once enough consecutive ones came slower than a tick, and the
+    // buffer is larger than the show's size, a smaller buffer.
+    noteFrameInPlay: function() {
+      const page = davirizePage;
+      const now = performance.now();
+      const shown = Module['davirizeFramesShown'];
+      if (page.lastInPlay && page.lastInPlay.shown === shown - 1 && !document.hidden) {
+        page.framePace.push(now - page.lastInPlay.at);
+      }
+      page.lastInPlay = {at: now, shown: shown};
+      if (!page.framePace || page.framePace.length < page.paceSamples) return;
+      const sorted = page.framePace.slice().sort((a, b) => a - b);
+      const median = sorted[sorted.length >> 1];
+      page.framePace = [];
+      const canvas = document.getElementById('canvas');
+      if (median <= page.tickMilliseconds || canvas.width <= page.showSize[0]) return;
+      page.bufferScale *= page.bufferStepDown;
+      const before = canvas.width + ' x ' + canvas.height;
+      page.resizeBuffer();
+      console.log('davirize: frames took ' + median.toFixed(1) + ' ms at ' + before +
+                  ': drawing at ' + canvas.width + ' x ' + canvas.height);
+    },
   },
 
   page_read_options__deps: ['$davirizePage'],
@@ -396,12 +516,15 @@ mergeInto(LibraryManager.library, {
     document.getElementById('canvas').style.cursor = show ? '' : 'none';
   },
 
+  page_show_canvas__deps: ['$davirizePage'],
   page_show_canvas: function(title, width, height) {
     const canvas = document.getElementById('canvas');
     canvas.width = width;
     canvas.height = height;
     document.title = UTF8ToString(title);
     document.getElementById('screen').hidden = false;
+    davirizePage.watchContext(canvas);
+    davirizePage.followCanvasSize(canvas, width, height);
   },
 
   page_hide_canvas: function() {
@@ -565,6 +688,11 @@ mergeInto(LibraryManager.library, {
     frames.push(performance.now());
     if (frames.length > 4000) frames.splice(0, 2000);
     Module['davirizeFramesShown'] = (Module['davirizeFramesShown'] || 0) + 1;
+  },
+
+  page_frame_in_play__deps: ['$davirizePage'],
+  page_frame_in_play: function() {
+    davirizePage.noteFrameInPlay();
   },
 
   page_end__deps: ['$davirizePage'],
