@@ -70,19 +70,23 @@ async function problemsCheck(problems, what) {
 }
 
 // Compares two PNG images (data URLs) in the browser, pixel by pixel on R, G and B.
-async function compareImages(comparePage, actualPng, goldenPng) {
-  return comparePage.evaluate(async (actual, golden, tolerance) => {
-    const pixels = async (url) => {
+// With `fit`, the actual image is first scaled to the golden's size (a picture drawn at a dense
+// screen's device pixels against a 640 x 480 frame).
+async function compareImages(comparePage, actualPng, goldenPng, fit = false) {
+  return comparePage.evaluate(async (actual, golden, tolerance, fit) => {
+    const pixels = async (url, size) => {
       const image = new Image();
       image.src = url;
       await image.decode();
-      const canvas = new OffscreenCanvas(image.width, image.height);
+      const width = size ? size.width : image.width, height = size ? size.height : image.height;
+      const canvas = new OffscreenCanvas(width, height);
       const context = canvas.getContext('2d');
-      context.drawImage(image, 0, 0);
-      return context.getImageData(0, 0, image.width, image.height);
+      context.imageSmoothingQuality = 'high';
+      context.drawImage(image, 0, 0, width, height);
+      return context.getImageData(0, 0, width, height);
     };
-    const a = await pixels(actual);
     const g = await pixels(golden);
+    const a = await pixels(actual, fit ? g : null);
     if (a.width !== g.width || a.height !== g.height) {
       return {sizeMismatch: `${a.width}x${a.height} against ${g.width}x${g.height}`};
     }
@@ -113,7 +117,7 @@ async function compareImages(comparePage, actualPng, goldenPng) {
     return {differing, worst, share: differing / (width * height),
             neighbourhoodShare: differingFromNeighbourhood / (width * height),
             rootMeanSquare: Math.sqrt(squares / (3 * width * height))};
-  }, actualPng, goldenPng, channelTolerance);
+  }, actualPng, goldenPng, channelTolerance, fit);
 }
 
 async function waitForFrames(page, count) {
@@ -251,6 +255,11 @@ async function fullscreenAndEscape(browser, problems) {
   await page.waitForSelector('#question:not([hidden])', {timeout: 60000});
   await page.click('#question-buttons button[data-answer="yes"]');
   await page.waitForFunction(() => (Module.davirizeFramesShown || 0) >= 3, {timeout: 60000});
+  // The drawing buffer follows the fullscreen picture's size a frame or two later.
+  await page.waitForFunction(() => {
+    const canvas = document.getElementById('canvas');
+    return canvas.width === Math.max(640, Math.round(canvas.getBoundingClientRect().width));
+  }, {timeout: 10000}).catch(() => {});
   const shown = await page.evaluate(() => {
     const canvas = document.getElementById('canvas');
     const box = canvas.getBoundingClientRect();
@@ -268,13 +277,14 @@ async function fullscreenAndEscape(browser, problems) {
     const centred = Math.abs(shown.left - (width - shown.width) / 2) <= 1 &&
                     Math.abs(shown.top - (height - shown.height) / 2) <= 1;
     check(shown.fullscreen && fills && centred && shown.width * 3 === shown.height * 4 &&
-              Number.isInteger(shown.width) && shown.pixels.join() === '640,480',
-          'answering Yes shows the 640 x 480 picture fullscreen, 4:3 between black bars',
+              Number.isInteger(shown.width) &&
+              shown.pixels.join() === [Math.max(640, shown.width), Math.max(480, shown.height)].join(),
+          'answering Yes shows the picture fullscreen, 4:3 between black bars, drawn at its size',
           JSON.stringify(shown));
   } else {
     check(shown.fullscreen && shown.width === 800 && shown.height === 600 && shown.left === 100 &&
-              shown.top === 0 && shown.pixels.join() === '640,480',
-          'answering Yes shows the 640 x 480 picture fullscreen, 4:3 between black bars',
+              shown.top === 0 && shown.pixels.join() === '800,600',
+          'answering Yes shows the picture fullscreen, 4:3 between black bars, drawn at 800 x 600',
           JSON.stringify(shown));
   }
   // Half a second of frames more in fullscreen, however long they take, then the tap.
@@ -482,11 +492,12 @@ function nativeFrames() {
 
 // A picture of the page shows the native recording's frame of `tick`: it is nearer that frame
 // than the frames a tick before and after, and near it.
-async function checkNativeTick(comparePage, nativeFrame, shot, tick, what) {
+async function checkNativeTick(comparePage, nativeFrame, shot, tick, what, fit = false) {
   const distances = [];
   for (const k of [tick - 1, tick, tick + 1]) {
     const result = await compareImages(comparePage, 'data:image/png;base64,' + shot.toString('base64'),
-                                       'data:image/png;base64,' + nativeFrame(k).toString('base64'));
+                                       'data:image/png;base64,' + nativeFrame(k).toString('base64'),
+                                       fit);
     distances.push(result.sizeMismatch ? 1 : result.rootMeanSquare);
   }
   const detail = distances.map((d, i) => `tick ${tick - 1 + i}: ${(d * 100).toFixed(2)} %`).join(', ');
@@ -699,6 +710,178 @@ async function viewer(browser, problems) {
   await comparePage.close();
 }
 
+// The canvas's context taken away and, unless `restore` is false, given back a second later,
+// as a GPU reset would (WEBGL_lose_context).
+async function loseContext(page, restore = true) {
+  return page.evaluate((restore) => {
+    const lose = GL.currentContext.GLctx.getExtension('WEBGL_lose_context');
+    if (!lose) return false;
+    lose.loseContext();
+    if (restore) setTimeout(() => lose.restoreContext(), 1000);
+    return true;
+  }, restore);
+}
+
+// The frame that shows once the context is back, within 3 s of the restore (the page's frames
+// counted from the restore on), or null.
+async function shotAfterRestore(page) {
+  const back = await page.waitForFunction(() => (Module.davirizeContextRestores || 0) >= 1,
+                                          {timeout: 10000}).then(() => true, () => false);
+  if (!back) return null;
+  const restoredAt = Date.now();
+  await waitForFrames(page, 3);
+  const shot = await (await page.$('#canvas')).screenshot({type: 'png'});
+  return Date.now() - restoredAt <= 3000 ? shot : null;
+}
+
+// A lost context mid-show: frames are skipped without errors while it is away, the show's
+// picture (textures and all) comes back in the same page and the show ends by itself; in the
+// paused viewer the held frame comes back; a context that never returns is said on the page.
+async function contextLoss(browser, problems) {
+  const nativeFrame = nativeFrames();
+  const comparePage = await browser.newPage();
+
+  const page = await openPage(browser, problems);
+  await page.goto(baseUrl + '?window');
+  await page.waitForFunction(() => Module._davirizeMusicSeconds() > 3, {timeout: 120000});
+  check(await loseContext(page), 'the browser offers WEBGL_lose_context');
+  const framesWhileLost = await page.evaluate(async () => {
+    const start = Module.davirizeFramesShown;
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    return Module.davirizeFramesShown - start;
+  });
+  check(framesWhileLost > 0 && problems.length === 0,
+        'while the context is lost the show goes on, its frames skipped without errors',
+        `${framesWhileLost} frames in 0.5 s; ${problems.join('; ')}`);
+  const shot = await shotAfterRestore(page);
+  check(shot !== null, 'the picture comes back within 3 s of the restore');
+  if (shot) {
+    // In play the frame shown is that of some tick near the one the music is at.
+    const tick = Math.round(50 * await page.evaluate(() => Module._davirizeMusicSeconds()));
+    let best = {tick: null, distance: 1};
+    for (let k = Math.max(1, tick - 15); k <= tick + 3; k++) {
+      const result = await compareImages(comparePage, 'data:image/png;base64,' + shot.toString('base64'),
+                                         'data:image/png;base64,' + nativeFrame(k).toString('base64'));
+      if (!result.sizeMismatch && result.rootMeanSquare < best.distance) {
+        best = {tick: k, distance: result.rootMeanSquare};
+      }
+    }
+    console.log(`  after the restore: nearest native frame tick ${best.tick} (music at tick ${tick}), ` +
+                `RMSE ${(best.distance * 100).toFixed(2)} %`);
+    check(best.distance < 0.05, 'the restored picture is the show\'s, textures and all',
+          `RMSE ${(best.distance * 100).toFixed(2)} % against the nearest native frame`);
+  }
+  await page.waitForFunction(() => Module.davirizeExitCode !== undefined,
+                             {timeout: (showEndSeconds + 60) * 1000, polling: 200});
+  const exitCode = await page.evaluate(() => Module.davirizeExitCode);
+  const said = await page.$eval('#problems', (p) => p.textContent);
+  check(exitCode === 0 && !/WebGL context/.test(said),
+        'after the restore the show ends by itself with exit code 0, nothing said of the context',
+        `exit code ${exitCode}; ${said}`);
+  await page.close();
+  await problemsCheck(problems, 'a context lost and restored mid-show');
+
+  const paused = await openPage(browser, problems);
+  await paused.goto(baseUrl + '?viewer&window&at=7');
+  await paused.waitForFunction(
+      () => document.getElementById('viewer-time').textContent === '7.00 s, paused', {timeout: 120000});
+  await waitForFrames(paused, 2);
+  await loseContext(paused);
+  const held = await shotAfterRestore(paused);
+  check(held !== null, 'in the paused viewer the held frame comes back within 3 s of the restore');
+  if (held) await checkNativeTick(comparePage, nativeFrame, held, 350, 'the paused frame after a restore');
+  await paused.close();
+  await problemsCheck(problems, 'a context lost and restored in the paused viewer');
+
+  const gone = await openPage(browser, problems);
+  await gone.goto(baseUrl + '?window&at=5');
+  await gone.waitForFunction(() => document.title === 'davirize at 5', {timeout: 120000});
+  await loseContext(gone, false);
+  const told = await gone.waitForFunction(
+      () => /WebGL context away and it did not come back/.test(document.getElementById('problems').textContent),
+      {timeout: 15000}).then(() => true, () => false);
+  const line = await gone.$eval('#problems', (p) => p.textContent);
+  check(told && (await gone.$eval('#problems', (p) => p.getAttribute('role'))) === 'status',
+        'a context that does not come back is said on the page, in its status line', line);
+  await gone.close();
+  await problemsCheck(problems, 'a context that does not come back');
+  await comparePage.close();
+}
+
+// Screens of 2 and 3 device pixels per CSS pixel: the drawing buffer is the picture's CSS size
+// times the ratio, 4:3, and the held moment fills it (its picture, scaled back to 640 x 480, is
+// the native frame); a screenshot stays 640 x 480. At ratio 1 nothing changes. Prints the buffer
+// at each ratio and a frame's time at ratios 1 and 2 in the same run, with the machine's load.
+async function denseScreen(browser, problems) {
+  const nativeFrame = nativeFrames();
+  const comparePage = await browser.newPage();
+  const moment = goldenMoments().find((m) => m.part === 1 && m.starUpdates > 0);
+  const frameTimes = {};
+  for (const ratio of [1, 2, 3]) {
+    const page = await openPage(browser, problems);
+    await page.setViewport({width: 800, height: 600, deviceScaleFactor: ratio});
+    await page.goto(baseUrl + '?window&at=5.3');
+    await page.waitForFunction(() => document.title === 'davirize at 5.3', {timeout: 180000});
+    await page.waitForFunction((ratio) => {
+      const canvas = document.getElementById('canvas');
+      return canvas.width === Math.max(640, canvas.getBoundingClientRect().width * ratio);
+    }, {timeout: 10000}, ratio).catch(() => {});
+    await waitForFrames(page, 2);
+    const size = await page.evaluate(() => {
+      const canvas = document.getElementById('canvas');
+      const box = canvas.getBoundingClientRect();
+      return {buffer: [canvas.width, canvas.height], css: [box.width, box.height], ratio: devicePixelRatio};
+    });
+    console.log(`  devicePixelRatio ${ratio}: CSS ${size.css.join(' x ')}, drawing buffer ${size.buffer.join(' x ')}`);
+    const expected = [size.css[0] * ratio, size.css[1] * ratio];
+    check(size.ratio === ratio && size.buffer.join() === expected.join() &&
+              size.buffer[0] * 3 === size.buffer[1] * 4 && (ratio === 1 || size.buffer[0] > 640),
+          `at devicePixelRatio ${ratio} the drawing buffer is the picture's CSS size times ${ratio}, 4:3`,
+          JSON.stringify(size));
+    const shot = await (await page.$('#canvas')).screenshot({type: 'png'});
+    await checkNativeTick(comparePage, nativeFrame, shot, 265,
+                          `?at=5.3 at devicePixelRatio ${ratio}, scaled to 640 x 480`, true);
+    if (ratio <= 2) {
+      frameTimes[ratio] = await page.evaluate((m) => {
+        const count = 30;
+        const milliseconds = Module._malloc(8 * count);
+        Module._davirizeTimeFrames(m.part, m.slide, m.animTime, m.left, m.right, m.fade,
+                                   m.starUpdates, count, milliseconds);
+        const times = Array.from(new Float64Array(Module.HEAPF64.buffer, milliseconds, count)).sort((a, b) => a - b);
+        return times[count >> 1];
+      }, moment);
+    }
+    await page.close();
+  }
+  const load = fs.readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
+  console.log(`  frame time of ${moment.name} (median of 30): ${frameTimes[1].toFixed(1)} ms at ` +
+              `ratio 1, ${frameTimes[2].toFixed(1)} ms at ratio 2; load average ${load}`);
+  await problemsCheck(problems, 'dense screens');
+
+  // A screenshot on a dense screen is the show's 640 x 480 frame.
+  const downloads = path.join(profileDir, 'downloads');
+  fs.mkdirSync(downloads, {recursive: true});
+  if (engine === 'chromium') {
+    await browser.defaultBrowserContext().setDownloadBehavior({policy: 'allow', downloadPath: downloads});
+  }
+  const viewerPage = await openPage(browser, problems);
+  await viewerPage.setViewport({width: 800, height: 600, deviceScaleFactor: 2});
+  await viewerPage.goto(baseUrl + '?viewer&window&at=7');
+  await viewerPage.waitForFunction(
+      () => document.getElementById('viewer-time').textContent === '7.00 s, paused', {timeout: 120000});
+  await viewerPage.waitForFunction(() => document.getElementById('canvas').width > 640, {timeout: 10000});
+  await waitForFrames(viewerPage, 2);
+  await viewerPage.keyboard.press('s');
+  const picture = await downloaded(downloads, 'davirize-7.00s.png');
+  check(picture !== null && picture.readUInt32BE(16) === 640 && picture.readUInt32BE(20) === 480,
+        'a screenshot at devicePixelRatio 2 is 640 x 480',
+        picture ? `${picture.readUInt32BE(16)} x ${picture.readUInt32BE(20)}` : 'no download');
+  if (picture) await checkNativeTick(comparePage, nativeFrame, picture, 350, 'the screenshot at devicePixelRatio 2');
+  await viewerPage.close();
+  await problemsCheck(problems, 'a screenshot on a dense screen');
+  await comparePage.close();
+}
+
 const checks = {
   'golden-part-one': (browser, problems) =>
     goldenFrames(browser, problems, profileDir, {part: 1, at: '3.3', label: 'part one with stars'}),
@@ -712,6 +895,8 @@ const checks = {
   'silent-clock': silentClock,
   'native-moment': nativeMoment,
   'viewer': viewer,
+  'context-loss': contextLoss,
+  'dense-screen': denseScreen,
 };
 if (!profileDir || !(checkName in checks) || !(engine in launchers)) {
   console.error('usage: browser_test.mjs ' + Object.keys(checks).join('|') +
