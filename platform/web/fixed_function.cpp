@@ -43,12 +43,13 @@ EM_JS(void, flushWhenTheProgramYields, (),
 // The frame just drawn, scaled down by the GPU's linear blit into a framebuffer of width x height
 // that reading then takes from (WebGL 2). 0 without WebGL 2 or a context.
 EM_JS(int, blitFrameForReading, (int width, int height), {
-    const context = typeof GL !== 'undefined' && GL.currentContext;
-    if (!context || context.version < 2 || context.GLctx.isContextLost()) return 0;
+    const context = typeof GL != = 'undefined' && GL.currentContext;
+    if (!context || context.version < 2 || context.GLctx.isContextLost())
+        return 0;
     const gl = context.GLctx;
     let copy = Module['davirizeFrameCopy'];
-    if (!copy || copy.gl !== gl || !gl.isFramebuffer(copy.framebuffer) || copy.width !== width ||
-        copy.height !== height) {
+    if (!copy || copy.gl != = gl || !gl.isFramebuffer(copy.framebuffer) ||
+                              copy.width != = width || copy.height != = height) {
         const renderbuffer = gl.createRenderbuffer();
         gl.bindRenderbuffer(gl.RENDERBUFFER, renderbuffer);
         gl.renderbufferStorage(gl.RENDERBUFFER, gl.RGBA8, width, height);
@@ -58,7 +59,7 @@ EM_JS(int, blitFrameForReading, (int width, int height), {
                                    renderbuffer);
         gl.bindFramebuffer(gl.FRAMEBUFFER, null);
         copy = Module['davirizeFrameCopy'] =
-            {gl: gl, framebuffer: framebuffer, width: width, height: height};
+            {gl : gl, framebuffer : framebuffer, width : width, height : height};
     }
     gl.bindFramebuffer(gl.DRAW_FRAMEBUFFER, copy.framebuffer);
     gl.blitFramebuffer(0, 0, gl.drawingBufferWidth, gl.drawingBufferHeight, 0, 0, width, height,
@@ -69,7 +70,7 @@ EM_JS(int, blitFrameForReading, (int width, int height), {
 });
 
 EM_JS(void, readFromCanvasAgain, (), {
-    const context = typeof GL !== 'undefined' && GL.currentContext;
+    const context = typeof GL != = 'undefined' && GL.currentContext;
     if (context && context.version >= 2) {
         context.GLctx.bindFramebuffer(context.GLctx.READ_FRAMEBUFFER, null);
     }
@@ -1005,8 +1006,9 @@ void glBindTexture(GLenum target, GLuint name) {
 void glTexParameteri(GLenum target, GLenum name, GLint value) {
     if (activeUnit == 0 && boundName[0] != 0) {
         std::vector<std::pair<GLenum, GLint>>& parameters = textureObject(boundName[0]).parameters;
-        auto same = std::find_if(parameters.begin(), parameters.end(),
-                                 [name](const std::pair<GLenum, GLint>& p) { return p.first == name; });
+        auto same =
+            std::find_if(parameters.begin(), parameters.end(),
+                         [name](const std::pair<GLenum, GLint>& p) { return p.first == name; });
         if (same != parameters.end()) {
             same->second = value;
         } else {
