@@ -42,14 +42,14 @@ EM_JS(void, flushWhenTheProgramYields, (),
 
 // The frame just drawn, scaled down by the GPU's linear blit into a framebuffer of width x height
 // that reading then takes from (WebGL 2). 0 without WebGL 2 or a context.
+// clang-format off
 EM_JS(int, blitFrameForReading, (int width, int height), {
-    const context = typeof GL != = 'undefined' && GL.currentContext;
-    if (!context || context.version < 2 || context.GLctx.isContextLost())
-        return 0;
+    const context = typeof GL !== 'undefined' && GL.currentContext;
+    if (!context || context.version < 2 || context.GLctx.isContextLost()) return 0;
     const gl = context.GLctx;
     let copy = Module['davirizeFrameCopy'];
-    if (!copy || copy.gl != = gl || !gl.isFramebuffer(copy.framebuffer) ||
-                              copy.width != = width || copy.height != = height) {
+    if (!copy || copy.gl !== gl || !gl.isFramebuffer(copy.framebuffer) || copy.width !== width ||
+        copy.height !== height) {
         const renderbuffer = gl.createRenderbuffer();
         gl.bindRenderbuffer(gl.RENDERBUFFER, renderbuffer);
         gl.renderbufferStorage(gl.RENDERBUFFER, gl.RGBA8, width, height);
@@ -59,7 +59,7 @@ EM_JS(int, blitFrameForReading, (int width, int height), {
                                    renderbuffer);
         gl.bindFramebuffer(gl.FRAMEBUFFER, null);
         copy = Module['davirizeFrameCopy'] =
-            {gl : gl, framebuffer : framebuffer, width : width, height : height};
+            {gl: gl, framebuffer: framebuffer, width: width, height: height};
     }
     gl.bindFramebuffer(gl.DRAW_FRAMEBUFFER, copy.framebuffer);
     gl.blitFramebuffer(0, 0, gl.drawingBufferWidth, gl.drawingBufferHeight, 0, 0, width, height,
@@ -70,11 +70,12 @@ EM_JS(int, blitFrameForReading, (int width, int height), {
 });
 
 EM_JS(void, readFromCanvasAgain, (), {
-    const context = typeof GL != = 'undefined' && GL.currentContext;
+    const context = typeof GL !== 'undefined' && GL.currentContext;
     if (context && context.version >= 2) {
         context.GLctx.bindFramebuffer(context.GLctx.READ_FRAMEBUFFER, null);
     }
 });
+// clang-format on
 
 // WebGL's error for a call made on a lost context.
 constexpr GLenum contextLostError = 0x9242;
