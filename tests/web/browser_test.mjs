@@ -758,8 +758,12 @@ async function contextLoss(browser, problems) {
     const shot = await (await page.$('#canvas')).screenshot({type: 'png'});
     return [shot, Math.round(50 * await page.evaluate(() => Module._davirizeMusicSeconds()))];
   };
+  // The answer clicked, as a visitor gives it: the click is what lets the sound (or, without a
+  // sound output, the silent clock) start.
   const page = await openPage(browser, problems);
-  await page.goto(baseUrl + '?window');
+  await page.goto(baseUrl);
+  await page.waitForSelector('#question:not([hidden])', {timeout: 60000});
+  await page.click('#question-buttons button[data-answer="no"]');
   await page.waitForFunction(() => Module._davirizeMusicSeconds() > 3, {timeout: 120000});
   const before = await nearestNativeFrame(...await shotInPlay(page));
   check(await loseContext(page), 'the browser offers WEBGL_lose_context');
