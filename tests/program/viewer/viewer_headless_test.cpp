@@ -183,6 +183,7 @@ int runShow(bool viewerMovesShowTime, FrameSink sink, void* user) {
 struct TestMusic {
     int64_t heard = 0;
     bool paused = false;
+    bool muted = false;
 } music;
 
 }  // namespace
@@ -193,6 +194,9 @@ void moveMusicTo(int64_t moment) {
 }
 void pauseMusic(bool paused) {
     music.paused = paused;
+}
+void muteMusic(bool muted) {
+    music.muted = muted;
 }
 int64_t musicTimeHeard() {
     return music.heard;

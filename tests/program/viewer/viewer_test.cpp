@@ -29,6 +29,7 @@ int64_t ticksRun = 0;
 int64_t showTime = 0;
 int64_t musicAt = 0;
 bool musicPaused = false;
+bool musicMuted = false;
 int64_t heard = 0;
 
 void runTick(int64_t moment) {
@@ -58,6 +59,9 @@ void moveMusicTo(int64_t moment) {
 }
 void pauseMusic(bool pause) {
     musicPaused = pause;
+}
+void muteMusic(bool mute) {
+    musicMuted = mute;
 }
 int64_t musicTimeHeard() {
     return heard;
