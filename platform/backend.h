@@ -131,6 +131,12 @@ inline CallArgument structureArgument(const PIXELFORMATDESCRIPTOR* descriptor) {
        Empty where nobody sees the window (headless). */                                        \
     void showStatus(HWND window, int64_t tick, bool paused, const char* text);                  \
                                                                                                 \
+    /* Takes the window to fullscreen, or back to the window it was, for the viewer: the        \
+       picture stays the largest 4:3 part of the screen, between black bars, and the new        \
+       client size goes to the show as WM_SIZE (postWindowMessage). False where the window      \
+       cannot go fullscreen (nobody sees it, or the window system refuses). */                  \
+    bool toggleFullscreen(HWND window);                                                         \
+                                                                                                \
     /* Makes the rendering context the core calls `context` for the window, whose pixel format  \
        is set (the one the core offers: RGBA, depth, a double buffer), as an OpenGL             \
        compatibility context, and leaves the current context as it was. False when none can be  \

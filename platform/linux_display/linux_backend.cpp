@@ -59,6 +59,10 @@ void backend::showStatus(HWND window, int64_t tick, bool paused, const char* tex
     DAVIRIZE_ON_DISPLAY(showStatus(window, tick, paused, text));
 }
 
+bool backend::toggleFullscreen(HWND window) {
+    return DAVIRIZE_ON_DISPLAY(toggleFullscreen(window));
+}
+
 bool backend::createContext(HGLRC context, HWND window) {
     return DAVIRIZE_ON_DISPLAY(createContext(context, window));
 }

@@ -479,6 +479,28 @@ void sdl_display::showStatus(HWND handle, int64_t, bool, const char* text) {
     std::setlocale(LC_CTYPE, previous.c_str());
 }
 
+// Desktop fullscreen as a fullscreen run has it, the 4:3 picture in a framebuffer between black
+// bars, and back to the window; needs the window's context current, as the front's calls have it.
+// The size the window system settles on comes again with SDL_WINDOWEVENT_SIZE_CHANGED.
+bool sdl_display::toggleFullscreen(HWND handle) {
+    SdlWindow* window = windowOf(handle);
+    const bool toFullscreen = !window->fullscreenDesktop;
+    if (SDL_SetWindowFullscreen(window->window, toFullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) !=
+        0) {
+        return false;
+    }
+    window->fullscreenDesktop = toFullscreen;
+    if (!toFullscreen) {
+        releaseFullscreenFramebuffer(window);
+    }
+    measureClient(window);
+    if (toFullscreen) {
+        sizeFullscreenFramebuffer(window);
+    }
+    postClientSize(window);
+    return true;
+}
+
 bool sdl_display::createContext(HGLRC handle, HWND window) {
     SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
     SDL_GLContext previousContext = SDL_GL_GetCurrentContext();

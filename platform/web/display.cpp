@@ -166,3 +166,9 @@ bool backend::frameForReading(HWND window, int* width, int* height) {
 void backend::showStatus(HWND window, int64_t tick, bool paused, const char* text) {
     page_viewer_status(static_cast<int>(tick), paused, text);
 }
+
+// The browser shows the 640 x 480 canvas as large as the screen allows, at 4:3 (as the show's own
+// fullscreen does): the show's client stays as it was.
+bool backend::toggleFullscreen(HWND window) {
+    return page_viewer_toggle_fullscreen();
+}

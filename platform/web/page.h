@@ -79,6 +79,11 @@ void page_viewer_status(int tick, bool paused, const char* text);
 void page_music_move_to(double seconds);
 // Stops the sound where it is, or starts it again from there.
 void page_music_pause(bool paused);
+// Silences the music, or sounds it again; it keeps its place and its clock.
+void page_music_mute(bool muted);
+// The viewer's fullscreen on the page, or back: leaving it does not end the show. False in the
+// show's own fullscreen (leaving that ends the show) and where the browser has none.
+bool page_viewer_toggle_fullscreen();
 // The viewer's clock, in seconds of the music: the audio clock from the moment moved to, or the
 // page's silent clock when nothing can be heard; it stands still while paused.
 double page_viewer_seconds_heard();

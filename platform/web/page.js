@@ -23,6 +23,8 @@ mergeInto(LibraryManager.library, {
     viewerOn: false,
     musicPaused: false,
     musicHeld: 0,
+    musicMuted: false,
+    musicGain: null,
     musicMovedTo: 0,
 
     start: function() {
@@ -56,8 +58,9 @@ mergeInto(LibraryManager.library, {
       });
     },
 
-    // Space, Left, Right and Home: the viewer's keys that a browser also scrolls by.
-    viewerKeys: [32, 37, 39, 36],
+    // The viewer's keys that a browser also acts on: Space, Left, Right, Home and End scroll,
+    // F11 is its own fullscreen, / finds in the page.
+    viewerKeys: [32, 37, 39, 36, 35, 122, 191],
 
     // A key the focused control of the viewer's bar answers itself: Space and Enter press a
     // button, the arrows and Home or End move the scrubber. The show does not see it.
@@ -94,7 +97,13 @@ mergeInto(LibraryManager.library, {
       }
       const source = page.audio.createBufferSource();
       source.buffer = page.music;
-      source.connect(page.audio.destination);
+      // Through a gain the viewer's mute turns to 0: the source plays on, in its place.
+      if (!page.musicGain) {
+        page.musicGain = page.audio.createGain();
+        page.musicGain.connect(page.audio.destination);
+      }
+      page.musicGain.gain.value = page.musicMuted ? 0 : 1;
+      source.connect(page.musicGain);
       // Scheduled a little ahead, so the start is exactly where the clock says it is.
       const start = page.audio.currentTime + 0.05;
       source.start(start, offsetSeconds);
@@ -392,6 +401,20 @@ mergeInto(LibraryManager.library, {
     });
   },
 
+  // The viewer's F: the show's frame goes fullscreen, or back; leaving it (Escape, or F again)
+  // only goes back to the page, where leaving the show's own fullscreen ends the show.
+  page_viewer_toggle_fullscreen__deps: ['$davirizePage'],
+  page_viewer_toggle_fullscreen: function() {
+    const frame = document.getElementById('screen');
+    if (davirizePage.inShowFullscreen || !frame.requestFullscreen) return false;
+    if (document.fullscreenElement) {
+      document.exitFullscreen().catch(() => {});
+    } else {
+      frame.requestFullscreen({navigationUI: 'hide'}).catch(() => {});
+    }
+    return true;
+  },
+
   page_show_cursor: function(show) {
     document.getElementById('canvas').style.cursor = show ? '' : 'none';
   },
@@ -630,6 +653,13 @@ mergeInto(LibraryManager.library, {
     }
     page.musicPaused = false;
     page.playMusicFrom(page.musicHeld);
+  },
+
+  page_music_mute__deps: ['$davirizePage'],
+  page_music_mute: function(muted) {
+    const page = davirizePage;
+    page.musicMuted = !!muted;
+    if (page.musicGain) page.musicGain.gain.value = page.musicMuted ? 0 : 1;
   },
 
   page_viewer_seconds_heard__deps: ['$davirizePage'],

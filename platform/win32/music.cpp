@@ -184,6 +184,10 @@ void pauseMusic(bool paused) {
     pauseWaveOutput(paused);
 }
 
+void muteMusic(bool muted) {
+    muteWaveOutput(muted);
+}
+
 int64_t musicTimeHeard() {
     return playStartShowNanoseconds.load() + viewerClock.at(steadyNanoseconds());
 }

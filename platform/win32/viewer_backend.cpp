@@ -1,5 +1,5 @@
 // Implements platform/backend_viewer.h on Windows: the frame just drawn is in the window's back
-// buffer, and the viewer's status goes after the show's title.
+// buffer, and the viewer's status goes after the show's title; no fullscreen of its own.
 #include "platform/backend_viewer.h"
 
 #include <string>
@@ -25,4 +25,10 @@ void showViewerStatus(HDC dc, int64_t, bool, const char* text) {
         showTitle = title;
     }
     SetWindowTextA(window, (showTitle + " - " + text).c_str());
+}
+
+// Not on Windows: the show draws its viewport over the whole client there, so a window covering
+// the monitor would stretch the picture; keeping it 4:3 needs a picture of its own between bars.
+bool toggleFullscreen(HDC) {
+    return false;
 }

@@ -124,6 +124,10 @@ bool backend::frameForReading(HWND window, int* width, int* height) {
 
 void backend::showStatus(HWND window, int64_t tick, bool paused, const char* text) {}
 
+bool backend::toggleFullscreen(HWND window) {
+    return false;
+}
+
 void backend::pollEvents() {
     ++eventPolls;
     for (const MSG& input : pendingInput) {
