@@ -4,7 +4,8 @@
 #   fullscreen:   answered by --fullscreen on a 1280 x 720 screen, the window covers the screen and
 #                 the picture is 4:3 in the middle, with black bars left and right.
 #   resized:      the window made 1000 x 600 (xdotool, as a window manager's resize would): the
-#                 picture is 800 x 600 in the middle, with 100 columns of black either side.
+#                 picture is 800 x 600 in the middle, with 100 columns of black either side; then
+#                 640 x 600, 480 rows with 60 of black above and below; then 800 x 600, all picture.
 #   gdk-scale, qt-scale, capped-scale: started where the desktop asks programs for a scale of 2
 #                 (GDK_SCALE), 1.5 (QT_SCALE_FACTOR), or 3 on a screen too small for it: the window
 #                 opens at 1280 x 960, 960 x 720, or the largest whole quarter of scale that fits
@@ -94,8 +95,10 @@ brightest() { convert "$1" -crop "$2" +repage -format '%[fx:maxima]' info:; }
 
 # The window's picture, WIDTHxHEIGHT, is the largest 4:3 in the middle with black around it, and
 # is drawn to its edges: the show was told the picture's size, not the window's or the one before.
-# Every screenshot of that size must have black bars, and each of the four strips along the
-# picture's edges must show something in one of them. The show draws once it has loaded its
+# The frame on the screen when the window changed was drawn for the size before, and shows until
+# the show has seen the change: the picture counts as redrawn once three screenshots in a row have
+# black bars, and from then on every screenshot must have them. Each of the four strips along the
+# picture's edges must show something in one of those. The show draws once it has loaded its
 # images, and a slide may be dark at one edge: screenshots are taken until every strip has shown
 # something, for up to a minute.
 pictureFillsTheMiddle() {
@@ -107,29 +110,41 @@ pictureFillsTheMiddle() {
     fi
     left=$(((width - fitWidth) / 2)) top=$(((height - fitHeight) / 2))
     right=$((width - fitWidth - left)) bottom=$((height - fitHeight - top))
+    # An eighth of the picture: inside what a viewport left at the size before would leave black.
+    local across=$((fitWidth / 8)) down=$((fitHeight / 8))
     local -A strips=(
-        [left]=16x${fitHeight}+$left+$top
-        [right]=16x${fitHeight}+$((left + fitWidth - 16))+$top
-        [top]=${fitWidth}x16+$left+$top
-        [bottom]=${fitWidth}x16+$left+$((top + fitHeight - 16))
+        [left]=${across}x${fitHeight}+$left+$top
+        [right]=${across}x${fitHeight}+$((left + fitWidth - across))+$top
+        [top]=${fitWidth}x$down+$left+$top
+        [bottom]=${fitWidth}x$down+$left+$((top + fitHeight - down))
     )
     local -a bars=()
     ((left > 0)) && bars+=("${left}x$height+0+0")
     ((right > 0)) && bars+=("${right}x$height+$((left + fitWidth))+0")
     ((top > 0)) && bars+=("${width}x$top+0+0")
     ((bottom > 0)) && bars+=("${width}x$bottom+0+$((top + fitHeight))")
-    local deadline=$((SECONDS + 60)) strip bar
+    local deadline=$((SECONDS + 60)) strip bar redrawn=0 black
     while ((${#strips[@]} > 0)); do
-        ((SECONDS < deadline)) || fail "after a minute nothing drawn along the picture's ${!strips[*]} edge in $1"
+        if ((SECONDS >= deadline)); then
+            ((redrawn == 3)) || fail "after a minute the bars around the picture in $1 are not black"
+            fail "after a minute nothing drawn along the picture's ${!strips[*]} edge in $1"
+        fi
         kill -0 "$show" 2>/dev/null || fail "the program ended while its picture was awaited"
         import -window "$window" "$shot" 2>/dev/null || fail "no screenshot"
         if [[ $(identify -format '%wx%h' "$shot") != "$1" ]]; then
             sleep 0.1
             continue
         fi
+        black=yes
         for bar in "${bars[@]}"; do
-            [[ $(brightest "$shot" "$bar") == 0 ]] || fail "the bar $bar of $1 is not black"
+            [[ $(brightest "$shot" "$bar") == 0 ]] && continue
+            ((redrawn < 3)) || fail "the bar $bar of $1 is not black"
+            black=""
         done
+        if ((redrawn < 3)); then
+            [[ -n $black ]] && redrawn=$((redrawn + 1)) || redrawn=0
+            ((redrawn == 3)) || continue
+        fi
         for strip in "${!strips[@]}"; do
             [[ $(brightest "$shot" "${strips[$strip]}") != 0 ]] && unset "strips[$strip]"
         done
@@ -140,8 +155,12 @@ pictureFillsTheMiddle() {
 
 case $mode in
     resized)
-        xdotool windowsize "$window" 1000 600 || fail "xdotool could not resize the window"
-        pictureFillsTheMiddle 1000x600
+        # Wider (pillarbox), taller (letterbox), then 4:3 again, drawn without bars.
+        for size in 1000x600 640x600 800x600; do
+            xdotool windowsize "$window" "${size%x*}" "${size#*x}" ||
+                fail "xdotool could not resize the window to $size"
+            pictureFillsTheMiddle "$size"
+        done
         ;;
     *-scale) pictureFillsTheMiddle "$size" ;;
 esac
