@@ -542,7 +542,7 @@ bool sdl_display::frameForReading(HWND handle, int* width, int* height) {
 // beyond ASCII (the dash) is dropped from the property a window manager shows. So the character
 // set is UTF-8 while the title is set, and put back at once: nothing else in the program reads
 // it meanwhile, and text elsewhere stays as the C locale treats it.
-void sdl_display::showStatus(HWND handle, int64_t, bool, const char* text) {
+bool sdl_display::showStatus(HWND handle, int64_t, bool, const char* text) {
     const SdlWindow* window = windowOf(handle);
     const std::string title = window->title + " \u2014 " + text;
     const char* current = std::setlocale(LC_CTYPE, nullptr);
@@ -550,6 +550,8 @@ void sdl_display::showStatus(HWND handle, int64_t, bool, const char* text) {
     std::setlocale(LC_CTYPE, "C.UTF-8");
     SDL_SetWindowTitle(window->window, title.c_str());
     std::setlocale(LC_CTYPE, previous.c_str());
+    // A fullscreen window shows no title.
+    return (SDL_GetWindowFlags(window->window) & SDL_WINDOW_FULLSCREEN) == 0;
 }
 
 // Desktop fullscreen as a fullscreen run has it, the 4:3 picture in a framebuffer between black
@@ -563,13 +565,8 @@ bool sdl_display::toggleFullscreen(HWND handle) {
         return false;
     }
     window->fullscreenDesktop = toFullscreen;
-    if (!toFullscreen) {
-        releaseFullscreenFramebuffer(window);
-    }
     measureClient(window);
-    if (toFullscreen) {
-        sizeFullscreenFramebuffer(window);
-    }
+    fitFramebuffer(window);
     postClientSize(window);
     return true;
 }

@@ -163,8 +163,10 @@ bool backend::frameForReading(HWND window, int* width, int* height) {
     return true;
 }
 
-void backend::showStatus(HWND window, int64_t tick, bool paused, const char* text) {
+// The bar shows it, in fullscreen too when the pointer moves.
+bool backend::showStatus(HWND window, int64_t tick, bool paused, const char* text) {
     page_viewer_status(static_cast<int>(tick), paused, text);
+    return true;
 }
 
 // The browser shows the 640 x 480 canvas as large as the screen allows, at 4:3 (as the show's own

@@ -16,7 +16,7 @@ bool bindFrameForReading(HDC dc, int* width, int* height) {
 }
 
 // The show's title, then the status (ANSI, so a plain dash).
-void showViewerStatus(HDC dc, int64_t, bool, const char* text) {
+bool showViewerStatus(HDC dc, int64_t, bool, const char* text) {
     const HWND window = WindowFromDC(dc);
     static std::string showTitle;
     if (showTitle.empty()) {
@@ -25,6 +25,8 @@ void showViewerStatus(HDC dc, int64_t, bool, const char* text) {
         showTitle = title;
     }
     SetWindowTextA(window, (showTitle + " - " + text).c_str());
+    // The show's fullscreen window is a popup, without a caption to show the title in.
+    return (GetWindowLongA(window, GWL_STYLE) & WS_CAPTION) == WS_CAPTION;
 }
 
 // Not on Windows: the show draws its viewport over the whole client there, so a window covering

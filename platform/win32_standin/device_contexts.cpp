@@ -85,11 +85,9 @@ bool bindFrameForReading(HDC dc, int* width, int* height) {
     return window != nullptr && backend::frameForReading(window, width, height);
 }
 
-void showViewerStatus(HDC dc, int64_t tick, bool paused, const char* text) {
+bool showViewerStatus(HDC dc, int64_t tick, bool paused, const char* text) {
     const HWND window = windowOfDeviceContext(dc);
-    if (window != nullptr) {
-        backend::showStatus(window, tick, paused, text);
-    }
+    return window != nullptr && backend::showStatus(window, tick, paused, text);
 }
 
 bool toggleFullscreen(HDC dc) {

@@ -82,6 +82,10 @@ constexpr std::chrono::milliseconds statusFade{500};
 // moment after each action, so that it is seen in fullscreen too, where no title is.
 bool textDrawn = false;
 
+// Where the status is seen beside the picture (a window's title, the page's bar), it is not put
+// on the picture as well; the help is, when asked for.
+bool statusSeenBesidePicture = false;
+
 void drawStatusOnPicture() {
     textDrawn = false;
     using Clock = std::chrono::steady_clock;
@@ -91,7 +95,7 @@ void drawStatusOnPicture() {
         actionsSeen = viewerActions();
         lastAction = Clock::now();
     }
-    if (!viewerStatusOnPicture()) {
+    if (!viewerStatusOnPicture() || (statusSeenBesidePicture && !viewerHelpShown())) {
         return;
     }
     std::vector<std::string> lines;
@@ -156,7 +160,8 @@ BOOL WINAPI davirizeSwapBuffers(HDC deviceContext) {
     const BOOL presented = SwapBuffers(deviceContext);
     viewerAfterFrame();
     if (viewerStatusChanged()) {
-        showViewerStatus(deviceContext, viewerTick(), viewerPaused(), viewerStatusText().c_str());
+        statusSeenBesidePicture = showViewerStatus(deviceContext, viewerTick(), viewerPaused(),
+                                                   viewerStatusText().c_str());
     }
     return presented;
 }
