@@ -42,12 +42,15 @@ done
 
 # The caller's desktop scale must not reach the modes that expect none.
 environment=(-u GDK_SCALE -u QT_SCALE_FACTOR)
-option=--window
+options=(--window)
 screen=1024x768x24
 size=640x480
 case $mode in
-    window | resized) ;;
-    fullscreen) option=--fullscreen screen=1280x720x24 size=1280x720 ;;
+    window) ;;
+    # The viewer, told to loop, plays the show again and again: the checks of the three sizes can
+    # take as long as a busy machine needs, not only the show's 26 s.
+    resized) options=(--viewer --window) ;;
+    fullscreen) options=(--fullscreen) screen=1280x720x24 size=1280x720 ;;
     gdk-scale) environment+=(GDK_SCALE=2) screen=1600x1200x24 size=1280x960 ;;
     qt-scale) environment+=(QT_SCALE_FACTOR=1.5) screen=1600x1200x24 size=960x720 ;;
     capped-scale) environment+=(GDK_SCALE=3) screen=1400x1100x24 size=1280x960 ;;
@@ -65,7 +68,7 @@ xvfb_start "$screen" || fail "$xvfb_error"
 # connection while the server still takes clients is the test's environment, not the program
 # (which says so and exits 1, as it should): start it once more, say so, and fail if it repeats.
 start_show() {
-    env "${environment[@]}" "$program" "$option" >"$work/show.log" 2>&1 &
+    env "${environment[@]}" SDL_AUDIODRIVER=dummy "$program" "${options[@]}" >"$work/show.log" 2>&1 &
     show=$!
 }
 start_show
@@ -155,6 +158,7 @@ pictureFillsTheMiddle() {
 
 case $mode in
     resized)
+        { xdotool windowfocus --sync "$window" && xdotool key l; } || fail "cannot press L"
         # Wider (pillarbox), taller (letterbox), then 4:3 again, drawn without bars.
         for size in 1000x600 640x600 800x600; do
             xdotool windowsize "$window" "${size%x*}" "${size#*x}" ||
