@@ -86,7 +86,10 @@ until window=$(xvfb_find_window 'Davirize' 15 "$show"); do
     fail "the program ended before its window appeared"
 done
 
-[[ $(xdotool getwindowname "$window") == "$title" ]] || fail "title is '$(xdotool getwindowname "$window")'"
+# The viewer adds its status after the show's own title.
+shown_title=$(xdotool getwindowname "$window")
+[[ $shown_title == "$title" || ($mode == resized && $shown_title == "$title "*) ]] ||
+    fail "title is '$shown_title'"
 info=$(xwininfo -id "$window")
 field() { sed -n "s/^ *$1: *//p" <<<"$info"; }
 [[ $(field 'Absolute upper-left X') == 0 && $(field 'Absolute upper-left Y') == 0 ]] ||
