@@ -43,10 +43,10 @@ function showProblem(line) {
 }
 
 // The two data files go into the program's working folder, as they lie beside the program on
-// the desktop. Their fetches start now, beside the program's, and the program does not wait for
-// them to start: it asks its question at once, and the show's first look at the files (when it
-// opens its window, page_show_canvas) waits for them, with their progress on the page. The music
-// is decoded while the question is asked, so the answer does not wait for it.
+// the desktop. The program does not wait for them: it asks its question at once, and the show's
+// first look at the files (when it opens its window, page_show_canvas) waits for them, with
+// their progress on the page. The music is decoded and the archive inflated while the question
+// is asked, so the answer does not wait for them.
 var dataFiles = ['davirize.avfs', 'muzak.mp3'];
 var dataFetched = {};
 // Bytes arrived and announced (Content-Length, 0 while unknown) of each file.
@@ -128,7 +128,9 @@ window.davirizeWhenDataReady = function(then) {
   });
 };
 
-if (!missingNeed) {
+// The fetches start once the program runs: on a slow line they would otherwise share it with the
+// program and hold up the question, and they finish no later for starting first.
+function fetchData() {
   for (const name of dataFiles) dataFetched[name] = fetchDataFile(name);
   dataFetched['muzak.mp3'].then((bytes) => {
     if (bytes.byteLength === 0) return;
@@ -172,7 +174,9 @@ function inflateArchiveEarly(buffer) {
 
 var Module = {
   canvas: document.getElementById('canvas'),
-  preRun: [function() {
+  onRuntimeInitialized: function() {
+    document.getElementById('message').hidden = true;
+    fetchData();
     // Written as each arrives; the program runs meanwhile.
     dataWritten = Promise.all(dataFiles.map((name) => dataFetched[name].then((bytes) => {
       if (bytes.byteLength === 0) showProblem(name + ': the file is empty');
@@ -181,9 +185,6 @@ var Module = {
       // The show runs on without the file, as on the desktop; the page says why.
       showProblem(name + ': cannot load it: ' + error.message);
     })));
-  }],
-  onRuntimeInitialized: function() {
-    document.getElementById('message').hidden = true;
   },
   print: function(text) { console.log(text); },
   // The program's error lines (a file it cannot decode, music it cannot play) show on the page.
