@@ -779,8 +779,8 @@ function barLayout() {
           canvas: {left: canvas.left, right: canvas.right, top: canvas.top, bottom: canvas.bottom}};
 }
 
-function barFits(layout) {
-  const [width, height] = layout.viewport;
+// Against the viewport the phone has: a mobile page that overflows widens its own innerWidth.
+function barFits(layout, width, height) {
   const inside = (box) => box.left >= -0.5 && box.top >= -0.5 && box.right <= width + 0.5 &&
                           box.bottom <= height + 0.5;
   const bad = layout.controls.filter((c) => !inside(c) || c.width < 44 || c.height < 44);
@@ -799,7 +799,7 @@ async function phoneBar(browser, problems) {
     await page.goto(baseUrl + '?viewer&window');
     await page.waitForSelector('#viewer-bar:not([hidden])', {timeout: 120000});
     await waitForFrames(page, 2);
-    const {fits, detail} = barFits(await page.evaluate(barLayout));
+    const {fits, detail} = barFits(await page.evaluate(barLayout), width, height);
     check(fits, `at ${width} x ${height} the bar's controls are whole, at least 44 x 44, with the picture whole and no sideways scroll`,
           detail);
     await page.close();
@@ -815,7 +815,7 @@ async function phoneBar(browser, problems) {
     await page.mouse.move(100, 400);
     const layout = await page.evaluate(barLayout);
     const fullscreen = await page.evaluate(() => document.fullscreenElement !== null);
-    const {fits, detail} = barFits(layout);
+    const {fits, detail} = barFits(layout, 390, 844);
     check(fullscreen && fits, 'in fullscreen portrait at 390 x 844 the bar\'s controls are whole and at least 44 x 44',
           detail);
     await page.close();
