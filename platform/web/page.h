@@ -25,9 +25,14 @@ bool page_set_fullscreen(bool fullscreen);
 
 void page_show_cursor(bool show);
 
-// Shows the canvas at width x height pixels under the title; hides it again.
+// Shows the canvas at width x height pixels under the title; hides it again. The show reads its
+// data files right after, so showing waits until the page has put them into the working folder
+// (or has said why it could not), with their progress over the picture. Yields.
 void page_show_canvas(const char* title, int width, int height);
 void page_hide_canvas();
+
+// The text of the show's start-up question, whose answers the page explains in its own words.
+void page_set_start_question(const char* text);
 
 // Takes the oldest input event as a window message; false when there is none.
 bool page_next_event(unsigned* message, uint32_t* wParam, uint32_t* lParam);

@@ -242,7 +242,7 @@ mergeInto(LibraryManager.library, {
       return true;
     },
 
-    // The inflation the page started when the archive arrived (index.html) of exactly these
+    // The inflation the page started when the archive arrived (site.js) of exactly these
     // stored bytes, taken once, or null.
     takeEarlyInflate: function(stored) {
       const early = window.davirizeEarlyInflates;
@@ -255,6 +255,31 @@ mergeInto(LibraryManager.library, {
         if (same) return sameSize.splice(k, 1)[0].inflating;
       }
       return null;
+    },
+
+    // The show's start-up question, whose answers the page explains (page_set_start_question).
+    startQuestion: null,
+
+    // Tab and Shift+Tab go round the box's buttons and never leave the modal box.
+    keepFocusIn: function(box) {
+      if (box.dataset.focusKept) return;
+      box.dataset.focusKept = 'yes';
+      box.addEventListener('keydown', (event) => {
+        if (event.key !== 'Tab') return;
+        const buttons = Array.from(box.querySelectorAll('button'));
+        if (buttons.length === 0) return;
+        event.preventDefault();
+        const at = buttons.indexOf(document.activeElement);
+        const next = at < 0 ? 0 : (at + (event.shiftKey ? buttons.length - 1 : 1)) % buttons.length;
+        buttons[next].focus();
+      });
+      // Focus that goes elsewhere (a click beside the box) comes back to it.
+      document.addEventListener('focusin', (event) => {
+        if (!box.hidden && !box.contains(event.target)) {
+          const first = box.querySelector('button');
+          if (first) first.focus();
+        }
+      });
     },
 
     // A click anywhere starts the sound of a page that was answered in advance.
@@ -291,11 +316,27 @@ mergeInto(LibraryManager.library, {
     davirizePage.lastHeldTick = lastHeldTick;
     davirizePage.ticksPerSecond = ticksPerSecond;
     // One line on the page; "Again" then opens the page without the options it names.
-    const refuse = (line, badOptions) => {
+    // The line's pieces: the page's words, and {echo: text} for what the visitor wrote, shown cut
+    // to a few dozen characters and isolated (<bdi>), so a long or right-to-left value neither
+    // floods the page nor turns the line around; always as text, never as markup.
+    const refuse = (pieces, badOptions) => {
       const message = document.getElementById('message');
-      message.textContent = 'davirize: ' + line;
+      message.textContent = 'davirize: ';
+      let whole = 'davirize: ';
+      for (const piece of typeof pieces === 'string' ? [pieces] : pieces) {
+        if (typeof piece === 'string') {
+          message.appendChild(document.createTextNode(piece));
+          whole += piece;
+          continue;
+        }
+        const characters = Array.from(piece.echo);
+        const echo = document.createElement('bdi');
+        echo.textContent = characters.length > 40 ? characters.slice(0, 40).join('') + '…' : piece.echo;
+        message.appendChild(echo);
+        whole += piece.echo;
+      }
       message.hidden = false;
-      console.error('davirize: ' + line);
+      console.error(whole);
       for (const name of badOptions) options.delete(name);
       // Written out by hand: URLSearchParams would turn ?window into ?window=.
       const query = Array.from(options, ([name, value]) =>
@@ -319,12 +360,12 @@ mergeInto(LibraryManager.library, {
       const text = options.get('at');
       at = /^[0-9]+(\.[0-9]+)?$/.test(text) ? Number(text) : NaN;
       if (!isFinite(at)) {
-        return refuse('?at= needs a number of seconds, like ?at=12.5, not "' + text + '"',
+        return refuse(['?at= needs a number of seconds, like ?at=12.5, not "', {echo: text}, '"'],
                       ['at']);
       }
       if (Math.round(at * ticksPerSecond) > lastHeldTick) {
-        return refuse('?at=' + text + ' is past the show\'s end: its last moment is ?at=' +
-                      (lastHeldTick / ticksPerSecond).toFixed(2), ['at']);
+        return refuse(['?at=', {echo: text}, ' is past the show\'s end: its last moment is ?at=' +
+                       (lastHeldTick / ticksPerSecond).toFixed(2)], ['at']);
       }
       stringToUTF8(text, atTextPtr, atTextSize);
     }
@@ -341,8 +382,22 @@ mergeInto(LibraryManager.library, {
       const page = davirizePage;
       const IDOK = 1, IDYES = 6, IDNO = 7, MB_YESNO = 4;
       const box = document.getElementById('question');
-      document.getElementById('question-caption').textContent = UTF8ToString(caption);
-      document.getElementById('question-text').textContent = UTF8ToString(text);
+      const dialog = document.getElementById('question-box');
+      const captionText = UTF8ToString(caption), questionText = UTF8ToString(text);
+      document.getElementById('question-caption').textContent = captionText;
+      document.getElementById('question-text').textContent = questionText;
+      // Named by its caption and described by its text, or named by its text when it has no
+      // caption, so a screen reader says the question before the buttons.
+      dialog.setAttribute('aria-labelledby', captionText ? 'question-caption' : 'question-text');
+      dialog.setAttribute('aria-describedby', (captionText ? 'question-text ' : '') +
+                                              'question-help question-note');
+      // What the answers do, in the page's words, for the start-up question only: the show's
+      // other yes-or-no box (no fullscreen: a window?) means something else by them.
+      const help = document.getElementById('question-help');
+      help.textContent = questionText === page.startQuestion
+          ? 'Yes shows the show full screen; No shows it in a window.' : '';
+      help.hidden = help.textContent === '';
+      page.keepFocusIn(box);
       const buttons = document.getElementById('question-buttons');
       buttons.textContent = '';
       const answers = (type & 0xF) === MB_YESNO ? [['Yes', IDYES], ['No', IDNO]] : [['OK', IDOK]];
@@ -420,11 +475,22 @@ mergeInto(LibraryManager.library, {
   },
 
   page_show_canvas: function(title, width, height) {
-    const canvas = document.getElementById('canvas');
-    canvas.width = width;
-    canvas.height = height;
-    document.title = UTF8ToString(title);
-    document.getElementById('screen').hidden = false;
+    return Asyncify.handleSleep((wakeUp) => {
+      const canvas = document.getElementById('canvas');
+      canvas.width = width;
+      canvas.height = height;
+      document.title = UTF8ToString(title);
+      document.getElementById('screen').hidden = false;
+      // The show reads its data files next: the page fetched them meanwhile (site.js), and
+      // shows what is still on the way over the empty picture.
+      if (window.davirizeWhenDataReady) davirizeWhenDataReady(() => wakeUp());
+      else wakeUp();
+    });
+  },
+
+  page_set_start_question__deps: ['$davirizePage'],
+  page_set_start_question: function(text) {
+    davirizePage.startQuestion = UTF8ToString(text);
   },
 
   page_hide_canvas: function() {
@@ -600,6 +666,8 @@ mergeInto(LibraryManager.library, {
     }
     if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
     document.getElementById('screen').hidden = true;
+    // Nothing plays any more: no offer to hear it (Firefox never runs the audio by itself).
+    document.getElementById('sound').hidden = true;
     const ended = document.getElementById('ended');
     if (page.againUrl) ended.querySelector('a').href = page.againUrl;
     ended.hidden = false;
