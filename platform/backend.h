@@ -128,8 +128,15 @@ inline CallArgument structureArgument(const PIXELFORMATDESCRIPTOR* descriptor) {
                                                                                                 \
     /* Shows the viewer's status, `text` ("12.34 s, paused") of `tick`, where people see it     \
        beside the picture: the window's title after the show's own, the page's control bar.     \
-       Empty where nobody sees the window (headless). */                                        \
-    void showStatus(HWND window, int64_t tick, bool paused, const char* text);                  \
+       False where nobody sees it there (fullscreen hides the title; headless has no window     \
+       system): the viewer then puts it on the picture. */                                      \
+    bool showStatus(HWND window, int64_t tick, bool paused, const char* text);                  \
+                                                                                                \
+    /* Takes the window to fullscreen, or back to the window it was, for the viewer: the        \
+       picture stays the largest 4:3 part of the screen, between black bars, and the new        \
+       client size goes to the show as WM_SIZE (postWindowMessage). False where the window      \
+       cannot go fullscreen (nobody sees it, or the window system refuses). */                  \
+    bool toggleFullscreen(HWND window);                                                         \
                                                                                                 \
     /* Makes the rendering context the core calls `context` for the window, whose pixel format  \
        is set (the one the core offers: RGBA, depth, a double buffer), as an OpenGL             \

@@ -21,5 +21,11 @@
 // bottom row first. False when no frame can be read.
 bool bindFrameForReading(HDC dc, int* width, int* height);
 
-// Shows the viewer's status, `text` ("12.34 s, paused") of `tick`, where the backend keeps it.
-void showViewerStatus(HDC dc, int64_t tick, bool paused, const char* text);
+// Shows the viewer's status, `text` ("12.34 s, paused") of `tick`, where the backend keeps it;
+// false where nobody sees it there (in fullscreen, or without a window system), and the front
+// puts it on the picture instead.
+bool showViewerStatus(HDC dc, int64_t tick, bool paused, const char* text);
+
+// Takes the window to fullscreen, or back to the window it was: the picture stays 4:3, between
+// black bars, and the show learns its new client size from WM_SIZE. False where it cannot.
+bool toggleFullscreen(HDC dc);

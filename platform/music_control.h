@@ -16,6 +16,10 @@ void moveMusicTo(int64_t nanoseconds);
 
 void pauseMusic(bool paused);
 
+// Silences the sound, or sounds it again; the music keeps its place and its clock either way, and
+// a move or a pause leaves it as muted as it was.
+void muteMusic(bool muted);
+
 // How far the music has been heard, as nanoseconds of show time, at the real rate with or without
 // a device (where none sounds it, or where no music plays at all, a clock of the wall's time
 // stands in, moved and paused as the music would be) and past the music's end.

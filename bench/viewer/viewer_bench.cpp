@@ -41,6 +41,7 @@ int64_t heardNanoseconds = 0;
 void playMusicAloudUnderShowTime() {}
 void moveMusicTo(int64_t) {}
 void pauseMusic(bool) {}
+void muteMusic(bool) {}
 int64_t musicTimeHeard() {
     return heardNanoseconds;
 }

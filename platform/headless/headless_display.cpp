@@ -142,7 +142,15 @@ bool headless_display::frameForReading(HWND window, int* width, int* height) {
 }
 
 // Nobody sees a headless window: the status goes nowhere.
-void headless_display::showStatus(HWND window, int64_t tick, bool paused, const char* text) {}
+bool headless_display::showStatus(HWND window, int64_t tick, bool paused, const char* text) {
+    return false;
+}
+
+// The picture is the offscreen framebuffer at the run's size, which no screen shows: there is
+// nothing to take fullscreen.
+bool headless_display::toggleFullscreen(HWND window) {
+    return false;
+}
 
 // No input arrives without a window system.
 void headless_display::pollEvents() {}

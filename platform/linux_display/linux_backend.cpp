@@ -55,8 +55,12 @@ bool backend::frameForReading(HWND window, int* width, int* height) {
     return DAVIRIZE_ON_DISPLAY(frameForReading(window, width, height));
 }
 
-void backend::showStatus(HWND window, int64_t tick, bool paused, const char* text) {
-    DAVIRIZE_ON_DISPLAY(showStatus(window, tick, paused, text));
+bool backend::showStatus(HWND window, int64_t tick, bool paused, const char* text) {
+    return DAVIRIZE_ON_DISPLAY(showStatus(window, tick, paused, text));
+}
+
+bool backend::toggleFullscreen(HWND window) {
+    return DAVIRIZE_ON_DISPLAY(toggleFullscreen(window));
 }
 
 bool backend::createContext(HGLRC context, HWND window) {

@@ -69,6 +69,11 @@ void pauseMusic(bool paused) {
     silentClock.pause(paused);
 }
 
+// The silent clock needs no muting: it never sounds.
+void muteMusic(bool muted) {
+    muteMusicOutput(muted);
+}
+
 int64_t musicTimeHeard() {
     int64_t playStart = 0;
     if (!musicOnOutput(&playStart)) {

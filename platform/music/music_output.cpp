@@ -26,6 +26,8 @@ SDL_AudioDeviceID device = 0;
 // queued ahead.
 uint64_t outputLatencyFrames = 0;
 
+std::atomic<bool> outputMuted{false};
+
 // What plays: written on the main thread with the device locked, read by the device's callback.
 const int16_t* playingSamples = nullptr;
 uint64_t playingFrameCount = 0;
@@ -81,8 +83,9 @@ void SDLCALL fillOutput(void*, Uint8* stream, int length) {
         SDL_memcpy(stream, playingSamples + framesHanded * musicChannels,
                    static_cast<size_t>(handed * musicBytesPerFrame));
     }
-    SDL_memset(stream + handed * musicBytesPerFrame, 0,
-               static_cast<size_t>(length - handed * musicBytesPerFrame));
+    const uint64_t sounding = outputMuted.load() ? 0 : handed;
+    SDL_memset(stream + sounding * musicBytesPerFrame, 0,
+               static_cast<size_t>(length - sounding * musicBytesPerFrame));
     // The silence after the end sounds too: the whole buffer counts, so that what is heard
     // reaches the end once the latency has passed.
     if (playingSamples != nullptr) {
@@ -184,6 +187,10 @@ void moveMusicOutputTo(uint64_t frame) {
     const bool running = outputStarted && !outputPaused && playingSamples != nullptr;
     dummyStartNanoseconds = running ? steadyNanoseconds() : -1;
     SDL_UnlockAudioDevice(device);
+}
+
+void muteMusicOutput(bool muted) {
+    outputMuted.store(muted);
 }
 
 void pauseMusicOutput(bool pause) {

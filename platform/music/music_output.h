@@ -29,6 +29,9 @@ void moveMusicOutputTo(uint64_t frame);
 // the sound resumes from that frame.
 void pauseMusicOutput(bool paused);
 
+// Hands silence in place of the music while muted: the position moves on as it would.
+void muteMusicOutput(bool muted);
+
 // Frames of what plays that have been heard so far: handed to the device minus what the device
 // still holds, less the output's latency. 0 until playback starts, never backwards but for a move,
 // at most frameCount; lock-free, so the tick may ask while the device runs.

@@ -341,13 +341,21 @@ bool backend::frameForReading(HWND window, int* width, int* height) {
     return false;
 }
 
-void backend::showStatus(HWND window, int64_t tick, bool paused, const char* text) {}
+bool backend::showStatus(HWND window, int64_t tick, bool paused, const char* text) {
+    return true;
+}
+
+bool backend::toggleFullscreen(HWND window) {
+    return false;
+}
 
 void playMusicAloudUnderShowTime() {}
 
 void moveMusicTo(int64_t nanoseconds) {}
 
 void pauseMusic(bool paused) {}
+
+void muteMusic(bool muted) {}
 
 int64_t musicTimeHeard() {
     return 0;

@@ -1,15 +1,19 @@
 // Implements platform/backend.h's list on the desktop with SDL2 (sdl_display:: of
 // platform/linux_display/linux_displays.h): message boxes, windows with an OpenGL compatibility
-// context, desktop fullscreen rendered into a framebuffer object and shown centred with black
-// bars, window events as Win32 messages, and a present that never runs faster than the display;
-// for the viewer, the frame just drawn and the window's title as its status.
+// context, opened at the desktop's scale and resizable, the 4:3 picture drawn at the window's own
+// pixels (into a framebuffer object and shown centred with black bars where the window, or the
+// desktop fullscreen, is not 4:3), window events as Win32 messages, and a present that never
+// runs faster than the display; for the viewer, the frame just drawn and the window's title as its
+// status.
 #include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -35,11 +39,17 @@ struct SdlWindow {
     SDL_Window* window = nullptr;
     std::string title;  // the show's, before the viewer's status
     bool fullscreenDesktop = false;
+    // Framebuffer objects could not be made: the show draws straight into the window, told its
+    // whole drawable, and the picture is stretched.
+    bool framebufferRefused = false;
     bool minimised = false;
-    int clientWidth = 0;  // as told to the show
+    int drawableWidth = 0;  // the window's pixels
+    int drawableHeight = 0;
+    int clientWidth = 0;  // as told to the show: the largest 4:3 size inside the drawable
     int clientHeight = 0;
-    // Fullscreen only: the show draws into it at the largest 4:3 size that fits the screen, and
-    // SwapBuffers copies it to the middle of the screen.
+    // Only where the drawable is not the client (a fullscreen, a window resized out of 4:3): the
+    // show draws into it at the client's size, and SwapBuffers copies it to the middle of the
+    // window between black bars. At 4:3 the show draws straight into the window.
     SizedFramebuffer target;
     std::chrono::steady_clock::time_point lastSwap;
 };
@@ -108,49 +118,56 @@ bool framebuffersAvailable() {
     return fboLoaded;
 }
 
-// The size the show draws at: the drawable (pixels, so high-DPI screens stay sharp), or in
-// fullscreen the largest 4:3 part of it.
+// The size the show draws at: the largest 4:3 part of the drawable (pixels, not points, so that
+// dense screens stay sharp), or all of it where framebuffer objects were refused.
 void measureClient(SdlWindow* window) {
-    int width = 0;
-    int height = 0;
-    SDL_GL_GetDrawableSize(window->window, &width, &height);
-    if (window->fullscreenDesktop) {
-        largestFourByThree(width, height, &width, &height);
+    SDL_GL_GetDrawableSize(window->window, &window->drawableWidth, &window->drawableHeight);
+    window->clientWidth = window->drawableWidth;
+    window->clientHeight = window->drawableHeight;
+    if (!window->framebufferRefused) {
+        largestFourByThree(window->drawableWidth, window->drawableHeight, &window->clientWidth,
+                           &window->clientHeight);
     }
-    window->clientWidth = width;
-    window->clientHeight = height;
 }
 
-void releaseFullscreenFramebuffer(SdlWindow* window);
+// A fullscreen always goes through the framebuffer, as it always has; a window only while it
+// needs bars, so that a 4:3 window draws exactly as it did before it could be resized.
+bool needsFramebuffer(const SdlWindow* window) {
+    return !window->framebufferRefused &&
+           (window->fullscreenDesktop || window->clientWidth != window->drawableWidth ||
+            window->clientHeight != window->drawableHeight);
+}
 
-// Needs the window's context current. Without framebuffer objects the show draws straight to the
-// screen, told the whole screen's size.
-void sizeFullscreenFramebuffer(SdlWindow* window) {
-    if (!window->fullscreenDesktop || window->clientWidth <= 0 || window->clientHeight <= 0) {
+void releaseFramebuffer(SdlWindow* window) {
+    releaseSizedFramebuffer(fbo, &window->target);
+}
+
+// Needs the window's context current. Gives the framebuffer the client's size, or lets it go
+// where the window is 4:3 again. Without framebuffer objects the show draws straight into the
+// window, told the whole drawable.
+void fitFramebuffer(SdlWindow* window) {
+    if (!needsFramebuffer(window)) {
+        releaseFramebuffer(window);
+        return;
+    }
+    if (window->clientWidth <= 0 || window->clientHeight <= 0) {
         return;
     }
     if (framebuffersAvailable() &&
         bindSizedFramebuffer(fbo, &window->target, window->clientWidth, window->clientHeight)) {
         return;
     }
-    releaseFullscreenFramebuffer(window);
-    window->fullscreenDesktop = false;
+    releaseFramebuffer(window);
+    window->framebufferRefused = true;
     measureClient(window);
     postClientSize(window);
 }
 
-void releaseFullscreenFramebuffer(SdlWindow* window) {
-    releaseSizedFramebuffer(fbo, &window->target);
-}
-
 // Black bars around the picture, the picture in the middle, then back to drawing into it.
-void presentFullscreenFramebuffer(SdlWindow* window) {
+void presentFramebuffer(SdlWindow* window) {
     const SizedFramebuffer& target = window->target;
-    int screenWidth = 0;
-    int screenHeight = 0;
-    SDL_GL_GetDrawableSize(window->window, &screenWidth, &screenHeight);
-    const int left = (screenWidth - target.width) / 2;
-    const int bottom = (screenHeight - target.height) / 2;
+    const int left = (window->drawableWidth - target.width) / 2;
+    const int bottom = (window->drawableHeight - target.height) / 2;
     const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
     glDisable(GL_SCISSOR_TEST);
     fbo.bindFramebuffer(GL_READ_FRAMEBUFFER, target.framebuffer);
@@ -179,6 +196,49 @@ void paceToRefreshRate(SdlWindow* window) {
     const auto elapsed = std::chrono::steady_clock::now() - window->lastSwap;
     if (elapsed < shortest) {
         std::this_thread::sleep_for(shortest - elapsed);
+    }
+}
+
+// How many times its points the desktop wants a window drawn, in quarters (4 is 1:1). Only X11
+// counts here: there SDL's window sizes are the screen's pixels, and the desktop leaves the scaling
+// to each program, telling it through the environment it starts it in (GDK_SCALE to GTK,
+// QT_SCALE_FACTOR to Qt) or through Xft.dpi, 96 for each unit of scale, which SDL's display DPI
+// follows. On Wayland SDL's sizes are points already, and with SDL_WINDOW_ALLOW_HIGHDPI the
+// drawable has the output's scale in it. A scale below 1 or not a number counts as none.
+int desktopScaleInQuarters() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || std::strcmp(driver, "x11") != 0) {
+        return 4;
+    }
+    for (const char* variable : {"GDK_SCALE", "QT_SCALE_FACTOR"}) {
+        const char* value = std::getenv(variable);
+        if (value == nullptr || value[0] == '\0') {
+            continue;
+        }
+        char* end = nullptr;
+        const double scale = std::strtod(value, &end);
+        if (*end == '\0' && scale >= 1.0 && scale <= 16.0) {
+            return static_cast<int>(std::floor(scale * 4.0));
+        }
+    }
+    float dpi = 0.0f;
+    if (SDL_GetDisplayDPI(0, nullptr, &dpi, nullptr) == 0 && dpi > 0.0f) {
+        return std::max(4, static_cast<int>(std::lround(dpi / 96.0f * 4.0f)));
+    }
+    return 4;
+}
+
+// The client asked for, at the desktop's scale as far as the screen's usable area holds it, never
+// smaller than asked. Whole quarters keep a 640 x 480 client exactly 4:3.
+void scaleToDesktop(int* width, int* height) {
+    int quarters = desktopScaleInQuarters();
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        quarters = std::min({quarters, usable.w * 4 / *width, usable.h * 4 / *height});
+    }
+    if (quarters > 4) {
+        *width = *width * quarters / 4;
+        *height = *height * quarters / 4;
     }
 }
 
@@ -240,8 +300,9 @@ void translateWindowEvent(const SDL_WindowEvent& event) {
             const int oldWidth = window->clientWidth;
             const int oldHeight = window->clientHeight;
             measureClient(window);
-            if (window->target.framebuffer != 0 && SDL_GL_GetCurrentWindow() == window->window) {
-                sizeFullscreenFramebuffer(window);
+            // Without the context current here, makeCurrent fits the framebuffer.
+            if (SDL_GL_GetCurrentWindow() == window->window) {
+                fitFramebuffer(window);
             }
             if (!window->minimised &&
                 (window->clientWidth != oldWidth || window->clientHeight != oldHeight)) {
@@ -382,7 +443,8 @@ bool sdl_display::createWindow(HWND handle, LPCSTR title, DWORD style, int width
     window->handle = handle;
     window->fullscreenDesktop = desktopFullscreenRequested && (style & WS_CAPTION) != WS_CAPTION;
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
-    if ((style & WS_CAPTION) != WS_CAPTION) {
+    const bool captioned = (style & WS_CAPTION) == WS_CAPTION;
+    if (!captioned) {
         flags |= SDL_WINDOW_BORDERLESS;
     }
     int left = 0;
@@ -399,10 +461,20 @@ bool sdl_display::createWindow(HWND handle, LPCSTR title, DWORD style, int width
     } else {
         window->fullscreenDesktop = false;
     }
+    const int askedWidth = width;
+    const int askedHeight = height;
+    if (captioned) {
+        flags |= SDL_WINDOW_RESIZABLE;
+        scaleToDesktop(&width, &height);
+    }
     window->window = SDL_CreateWindow(title, left, top, width, height, flags);
     if (window->window == nullptr) {
         std::fprintf(stderr, "davirize: no window: %s\n", SDL_GetError());
         return false;
+    }
+    if (captioned) {
+        // Small enough for a corner of the screen, large enough to see the picture in.
+        SDL_SetWindowMinimumSize(window->window, askedWidth / 4, askedHeight / 4);
     }
     SDL_SetWindowData(window->window, windowDataKey, window);
     window->title = title;
@@ -444,7 +516,7 @@ bool sdl_display::present(HWND handle) {
     SdlWindow* window = windowOf(handle);
     paceToRefreshRate(window);
     if (window->target.framebuffer != 0) {
-        presentFullscreenFramebuffer(window);
+        presentFramebuffer(window);
     } else {
         SDL_GL_SwapWindow(window->window);
     }
@@ -452,8 +524,9 @@ bool sdl_display::present(HWND handle) {
     return true;
 }
 
-// The picture the show has just drawn, before it is presented: in fullscreen the framebuffer the
-// show draws into (bound since wglMakeCurrent), without the bars; else the window's back buffer.
+// The picture the show has just drawn, before it is presented: the framebuffer the show draws
+// into where there are bars (bound since wglMakeCurrent or the last resize), without them; else
+// the window's back buffer.
 bool sdl_display::frameForReading(HWND handle, int* width, int* height) {
     const SdlWindow* window = windowOf(handle);
     *width = window->target.width;
@@ -469,7 +542,7 @@ bool sdl_display::frameForReading(HWND handle, int* width, int* height) {
 // beyond ASCII (the dash) is dropped from the property a window manager shows. So the character
 // set is UTF-8 while the title is set, and put back at once: nothing else in the program reads
 // it meanwhile, and text elsewhere stays as the C locale treats it.
-void sdl_display::showStatus(HWND handle, int64_t, bool, const char* text) {
+bool sdl_display::showStatus(HWND handle, int64_t, bool, const char* text) {
     const SdlWindow* window = windowOf(handle);
     const std::string title = window->title + " \u2014 " + text;
     const char* current = std::setlocale(LC_CTYPE, nullptr);
@@ -477,6 +550,25 @@ void sdl_display::showStatus(HWND handle, int64_t, bool, const char* text) {
     std::setlocale(LC_CTYPE, "C.UTF-8");
     SDL_SetWindowTitle(window->window, title.c_str());
     std::setlocale(LC_CTYPE, previous.c_str());
+    // A fullscreen window shows no title.
+    return (SDL_GetWindowFlags(window->window) & SDL_WINDOW_FULLSCREEN) == 0;
+}
+
+// Desktop fullscreen as a fullscreen run has it, the 4:3 picture in a framebuffer between black
+// bars, and back to the window; needs the window's context current, as the front's calls have it.
+// The size the window system settles on comes again with SDL_WINDOWEVENT_SIZE_CHANGED.
+bool sdl_display::toggleFullscreen(HWND handle) {
+    SdlWindow* window = windowOf(handle);
+    const bool toFullscreen = !window->fullscreenDesktop;
+    if (SDL_SetWindowFullscreen(window->window, toFullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) !=
+        0) {
+        return false;
+    }
+    window->fullscreenDesktop = toFullscreen;
+    measureClient(window);
+    fitFramebuffer(window);
+    postClientSize(window);
+    return true;
 }
 
 bool sdl_display::createContext(HGLRC handle, HWND window) {
@@ -504,18 +596,18 @@ bool sdl_display::makeCurrent(HGLRC handle, HWND window) {
         return false;
     }
     context.window = window;
-    sizeFullscreenFramebuffer(windowOf(window));
+    fitFramebuffer(windowOf(window));
     return true;
 }
 
-// The fullscreen framebuffer belongs to the context: it goes with it.
+// The framebuffer belongs to the context: it goes with it.
 bool sdl_display::deleteContext(HGLRC handle) {
     const SdlContext context = contexts[handle];
     contexts.erase(handle);
     SdlWindow* window = windowOf(context.window);
     if (window != nullptr && window->target.framebuffer != 0 &&
         SDL_GL_MakeCurrent(window->window, context.context) == 0) {
-        releaseFullscreenFramebuffer(window);
+        releaseFramebuffer(window);
         SDL_GL_MakeCurrent(nullptr, nullptr);
     }
     SDL_GL_DeleteContext(context.context);

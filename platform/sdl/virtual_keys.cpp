@@ -20,7 +20,8 @@ const KeyPair namedKeys[] = {
     {SDLK_DELETE, 0x2E},      {SDLK_LGUI, 0x5B},        {SDLK_RGUI, 0x5C},
     {SDLK_KP_MULTIPLY, 0x6A}, {SDLK_KP_PLUS, 0x6B},     {SDLK_KP_MINUS, 0x6D},
     {SDLK_KP_PERIOD, 0x6E},   {SDLK_KP_DIVIDE, 0x6F},   {SDLK_NUMLOCKCLEAR, 0x90},
-    {SDLK_SCROLLLOCK, 0x91},
+    {SDLK_SCROLLLOCK, 0x91},  {SDLK_COMMA, 0xBC},       {SDLK_PERIOD, 0xBE},
+    {SDLK_SLASH, 0xBF},
 };
 
 }  // namespace

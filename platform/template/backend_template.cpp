@@ -100,7 +100,16 @@ bool backend::frameForReading(HWND window, int* width, int* height) {
 }
 
 // A real backend puts the text where people see it beside the picture (the window's title).
-void backend::showStatus(HWND window, int64_t tick, bool paused, const char* text) {}
+bool backend::showStatus(HWND window, int64_t tick, bool paused, const char* text) {
+    return false;
+}
+
+// A real backend covers the screen with the window and draws the largest 4:3 picture in it
+// between black bars, then posts WM_SIZE with that picture's size; and back again.
+bool backend::toggleFullscreen(HWND window) {
+    notImplemented("toggleFullscreen");
+    return false;
+}
 
 // A real backend makes an OpenGL compatibility context (RGBA, depth, double buffer) for the
 // window, and leaves the current one as it was.

@@ -180,8 +180,16 @@ bool backend::frameForReading(HWND window, int* width, int* height) {
     return true;
 }
 
-void backend::showStatus(HWND window, int64_t tick, bool paused, const char* text) {
+// The bar shows it, in fullscreen too when the pointer moves.
+bool backend::showStatus(HWND window, int64_t tick, bool paused, const char* text) {
     page_viewer_status(static_cast<int>(tick), paused, text);
+    return true;
+}
+
+// The browser shows the 640 x 480 canvas as large as the screen allows, at 4:3 (as the show's own
+// fullscreen does): the show's client stays as it was.
+bool backend::toggleFullscreen(HWND window) {
+    return page_viewer_toggle_fullscreen();
 }
 
 // The page's word that the browser took the canvas's context away, and gave it back (page.js);

@@ -980,6 +980,52 @@ void glDisable(GLenum capability) {
     }
 }
 
+// The attribute stack, for the viewer's text on the picture (program/viewer/overlay.cpp): every
+// group it names (enable, colour buffer, current, depth buffer, texture, transform) is kept here
+// together, one level deep, whatever the mask.
+struct KeptAttributes {
+    DrawState wanted;
+    bool texturing[2];
+    bool generateS;
+    bool generateT;
+    float colour[4];
+    float texCoord[3];
+    StackIndex stack;
+#ifndef NDEBUG
+    bool lightingOn;
+    bool fogOn;
+#endif
+};
+KeptAttributes keptAttributes;
+
+void glPushAttrib(GLbitfield) {
+    keptAttributes.wanted = wanted;
+    std::memcpy(keptAttributes.texturing, texturing, sizeof texturing);
+    keptAttributes.generateS = generateS;
+    keptAttributes.generateT = generateT;
+    std::memcpy(keptAttributes.colour, currentColour, sizeof currentColour);
+    std::memcpy(keptAttributes.texCoord, currentTexCoord, sizeof currentTexCoord);
+    keptAttributes.stack = currentStack;
+#ifndef NDEBUG
+    keptAttributes.lightingOn = lightingOn;
+    keptAttributes.fogOn = fogOn;
+#endif
+}
+
+void glPopAttrib() {
+    wanted = keptAttributes.wanted;
+    std::memcpy(texturing, keptAttributes.texturing, sizeof texturing);
+    generateS = keptAttributes.generateS;
+    generateT = keptAttributes.generateT;
+    std::memcpy(currentColour, keptAttributes.colour, sizeof currentColour);
+    std::memcpy(currentTexCoord, keptAttributes.texCoord, sizeof currentTexCoord);
+    currentStack = keptAttributes.stack;
+#ifndef NDEBUG
+    lightingOn = keptAttributes.lightingOn;
+    fogOn = keptAttributes.fogOn;
+#endif
+}
+
 void glTexGeni(GLenum coord, GLenum name, GLint param) {
     if (name != GL_TEXTURE_GEN_MODE || activeUnit != 0) {
         return;

@@ -119,6 +119,10 @@ void pauseMusic(bool paused) {
     page_music_pause(paused);
 }
 
+void muteMusic(bool muted) {
+    page_music_mute(muted);
+}
+
 int64_t musicTimeHeard() {
     return std::llround(page_viewer_seconds_heard() * nanosecondsPerSecond);
 }

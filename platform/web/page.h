@@ -27,10 +27,15 @@ void page_show_cursor(bool show);
 
 // Shows the canvas under the title, its drawing buffer at least width x height pixels: the device
 // pixels the picture covers, at its shape, posted to the window as WM_SIZE whenever that changes;
-// hides it again. The page also keeps the canvas's WebGL context through a loss and restore
+// hides it again. The show reads its data files right after, so showing waits until the page has
+// put them into the working folder (or has said why it could not), with their progress over the
+// picture. Yields. The page also keeps the canvas's WebGL context through a loss and restore
 // (davirizeContextLost, davirizeContextRestored in display.cpp).
 void page_show_canvas(const char* title, int width, int height);
 void page_hide_canvas();
+
+// The text of the show's start-up question, whose answers the page explains in its own words.
+void page_set_start_question(const char* text);
 
 // Takes the oldest input event as a window message; false when there is none.
 bool page_next_event(unsigned* message, uint32_t* wParam, uint32_t* lParam);
@@ -85,6 +90,11 @@ void page_viewer_status(int tick, bool paused, const char* text);
 void page_music_move_to(double seconds);
 // Stops the sound where it is, or starts it again from there.
 void page_music_pause(bool paused);
+// Silences the music, or sounds it again; it keeps its place and its clock.
+void page_music_mute(bool muted);
+// The viewer's fullscreen on the page, or back: leaving it does not end the show. False in the
+// show's own fullscreen (leaving that ends the show) and where the browser has none.
+bool page_viewer_toggle_fullscreen();
 // The viewer's clock, in seconds of the music: the audio clock from the moment moved to, or the
 // page's silent clock when nothing can be heard; it stands still while paused.
 double page_viewer_seconds_heard();

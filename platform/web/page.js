@@ -23,6 +23,8 @@ mergeInto(LibraryManager.library, {
     viewerOn: false,
     musicPaused: false,
     musicHeld: 0,
+    musicMuted: false,
+    musicGain: null,
     musicMovedTo: 0,
 
     start: function() {
@@ -56,8 +58,9 @@ mergeInto(LibraryManager.library, {
       });
     },
 
-    // Space, Left, Right and Home: the viewer's keys that a browser also scrolls by.
-    viewerKeys: [32, 37, 39, 36],
+    // The viewer's keys that a browser also acts on: Space, Left, Right, Home and End scroll,
+    // F11 is its own fullscreen, / finds in the page.
+    viewerKeys: [32, 37, 39, 36, 35, 122, 191],
 
     // A key the focused control of the viewer's bar answers itself: Space and Enter press a
     // button, the arrows and Home or End move the scrubber. The show does not see it.
@@ -94,7 +97,13 @@ mergeInto(LibraryManager.library, {
       }
       const source = page.audio.createBufferSource();
       source.buffer = page.music;
-      source.connect(page.audio.destination);
+      // Through a gain the viewer's mute turns to 0: the source plays on, in its place.
+      if (!page.musicGain) {
+        page.musicGain = page.audio.createGain();
+        page.musicGain.connect(page.audio.destination);
+      }
+      page.musicGain.gain.value = page.musicMuted ? 0 : 1;
+      source.connect(page.musicGain);
       // Scheduled a little ahead, so the start is exactly where the clock says it is.
       const start = page.audio.currentTime + 0.05;
       source.start(start, offsetSeconds);
@@ -233,7 +242,7 @@ mergeInto(LibraryManager.library, {
       return true;
     },
 
-    // The inflation the page started when the archive arrived (index.html) of exactly these
+    // The inflation the page started when the archive arrived (site.js) of exactly these
     // stored bytes, taken once, or null.
     takeEarlyInflate: function(stored) {
       const early = window.davirizeEarlyInflates;
@@ -246,6 +255,31 @@ mergeInto(LibraryManager.library, {
         if (same) return sameSize.splice(k, 1)[0].inflating;
       }
       return null;
+    },
+
+    // The show's start-up question, whose answers the page explains (page_set_start_question).
+    startQuestion: null,
+
+    // Tab and Shift+Tab go round the box's buttons and never leave the modal box.
+    keepFocusIn: function(box) {
+      if (box.dataset.focusKept) return;
+      box.dataset.focusKept = 'yes';
+      box.addEventListener('keydown', (event) => {
+        if (event.key !== 'Tab') return;
+        const buttons = Array.from(box.querySelectorAll('button'));
+        if (buttons.length === 0) return;
+        event.preventDefault();
+        const at = buttons.indexOf(document.activeElement);
+        const next = at < 0 ? 0 : (at + (event.shiftKey ? buttons.length - 1 : 1)) % buttons.length;
+        buttons[next].focus();
+      });
+      // Focus that goes elsewhere (a click beside the box) comes back to it.
+      document.addEventListener('focusin', (event) => {
+        if (!box.hidden && !box.contains(event.target)) {
+          const first = box.querySelector('button');
+          if (first) first.focus();
+        }
+      });
     },
 
     // A click anywhere starts the sound of a page that was answered in advance.
@@ -402,11 +436,27 @@ mergeInto(LibraryManager.library, {
     davirizePage.lastHeldTick = lastHeldTick;
     davirizePage.ticksPerSecond = ticksPerSecond;
     // One line on the page; "Again" then opens the page without the options it names.
-    const refuse = (line, badOptions) => {
+    // The line's pieces: the page's words, and {echo: text} for what the visitor wrote, shown cut
+    // to a few dozen characters and isolated (<bdi>), so a long or right-to-left value neither
+    // floods the page nor turns the line around; always as text, never as markup.
+    const refuse = (pieces, badOptions) => {
       const message = document.getElementById('message');
-      message.textContent = 'davirize: ' + line;
+      message.textContent = 'davirize: ';
+      let whole = 'davirize: ';
+      for (const piece of typeof pieces === 'string' ? [pieces] : pieces) {
+        if (typeof piece === 'string') {
+          message.appendChild(document.createTextNode(piece));
+          whole += piece;
+          continue;
+        }
+        const characters = Array.from(piece.echo);
+        const echo = document.createElement('bdi');
+        echo.textContent = characters.length > 40 ? characters.slice(0, 40).join('') + '…' : piece.echo;
+        message.appendChild(echo);
+        whole += piece.echo;
+      }
       message.hidden = false;
-      console.error('davirize: ' + line);
+      console.error(whole);
       for (const name of badOptions) options.delete(name);
       // Written out by hand: URLSearchParams would turn ?window into ?window=.
       const query = Array.from(options, ([name, value]) =>
@@ -430,12 +480,12 @@ mergeInto(LibraryManager.library, {
       const text = options.get('at');
       at = /^[0-9]+(\.[0-9]+)?$/.test(text) ? Number(text) : NaN;
       if (!isFinite(at)) {
-        return refuse('?at= needs a number of seconds, like ?at=12.5, not "' + text + '"',
+        return refuse(['?at= needs a number of seconds, like ?at=12.5, not "', {echo: text}, '"'],
                       ['at']);
       }
       if (Math.round(at * ticksPerSecond) > lastHeldTick) {
-        return refuse('?at=' + text + ' is past the show\'s end: its last moment is ?at=' +
-                      (lastHeldTick / ticksPerSecond).toFixed(2), ['at']);
+        return refuse(['?at=', {echo: text}, ' is past the show\'s end: its last moment is ?at=' +
+                       (lastHeldTick / ticksPerSecond).toFixed(2)], ['at']);
       }
       stringToUTF8(text, atTextPtr, atTextSize);
     }
@@ -452,8 +502,22 @@ mergeInto(LibraryManager.library, {
       const page = davirizePage;
       const IDOK = 1, IDYES = 6, IDNO = 7, MB_YESNO = 4;
       const box = document.getElementById('question');
-      document.getElementById('question-caption').textContent = UTF8ToString(caption);
-      document.getElementById('question-text').textContent = UTF8ToString(text);
+      const dialog = document.getElementById('question-box');
+      const captionText = UTF8ToString(caption), questionText = UTF8ToString(text);
+      document.getElementById('question-caption').textContent = captionText;
+      document.getElementById('question-text').textContent = questionText;
+      // Named by its caption and described by its text, or named by its text when it has no
+      // caption, so a screen reader says the question before the buttons.
+      dialog.setAttribute('aria-labelledby', captionText ? 'question-caption' : 'question-text');
+      dialog.setAttribute('aria-describedby', (captionText ? 'question-text ' : '') +
+                                              'question-help question-note');
+      // What the answers do, in the page's words, for the start-up question only: the show's
+      // other yes-or-no box (no fullscreen: a window?) means something else by them.
+      const help = document.getElementById('question-help');
+      help.textContent = questionText === page.startQuestion
+          ? 'Yes shows the show full screen; No shows it in a window.' : '';
+      help.hidden = help.textContent === '';
+      page.keepFocusIn(box);
       const buttons = document.getElementById('question-buttons');
       buttons.textContent = '';
       const answers = (type & 0xF) === MB_YESNO ? [['Yes', IDYES], ['No', IDNO]] : [['OK', IDOK]];
@@ -512,19 +576,44 @@ mergeInto(LibraryManager.library, {
     });
   },
 
+  // The viewer's F: the show's frame goes fullscreen, or back; leaving it (Escape, or F again)
+  // only goes back to the page, where leaving the show's own fullscreen ends the show.
+  page_viewer_toggle_fullscreen__deps: ['$davirizePage'],
+  page_viewer_toggle_fullscreen: function() {
+    const frame = document.getElementById('screen');
+    if (davirizePage.inShowFullscreen || !frame.requestFullscreen) return false;
+    if (document.fullscreenElement) {
+      document.exitFullscreen().catch(() => {});
+    } else {
+      frame.requestFullscreen({navigationUI: 'hide'}).catch(() => {});
+    }
+    return true;
+  },
+
   page_show_cursor: function(show) {
     document.getElementById('canvas').style.cursor = show ? '' : 'none';
   },
 
   page_show_canvas__deps: ['$davirizePage'],
   page_show_canvas: function(title, width, height) {
-    const canvas = document.getElementById('canvas');
-    canvas.width = width;
-    canvas.height = height;
-    document.title = UTF8ToString(title);
-    document.getElementById('screen').hidden = false;
-    davirizePage.watchContext(canvas);
-    davirizePage.followCanvasSize(canvas, width, height);
+    return Asyncify.handleSleep((wakeUp) => {
+      const canvas = document.getElementById('canvas');
+      canvas.width = width;
+      canvas.height = height;
+      document.title = UTF8ToString(title);
+      document.getElementById('screen').hidden = false;
+      davirizePage.watchContext(canvas);
+      davirizePage.followCanvasSize(canvas, width, height);
+      // The show reads its data files next: the page fetched them meanwhile (site.js), and
+      // shows what is still on the way over the empty picture.
+      if (window.davirizeWhenDataReady) davirizeWhenDataReady(() => wakeUp());
+      else wakeUp();
+    });
+  },
+
+  page_set_start_question__deps: ['$davirizePage'],
+  page_set_start_question: function(text) {
+    davirizePage.startQuestion = UTF8ToString(text);
   },
 
   page_hide_canvas: function() {
@@ -705,6 +794,8 @@ mergeInto(LibraryManager.library, {
     }
     if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
     document.getElementById('screen').hidden = true;
+    // Nothing plays any more: no offer to hear it (Firefox never runs the audio by itself).
+    document.getElementById('sound').hidden = true;
     const ended = document.getElementById('ended');
     if (page.againUrl) ended.querySelector('a').href = page.againUrl;
     ended.hidden = false;
@@ -758,6 +849,13 @@ mergeInto(LibraryManager.library, {
     }
     page.musicPaused = false;
     page.playMusicFrom(page.musicHeld);
+  },
+
+  page_music_mute__deps: ['$davirizePage'],
+  page_music_mute: function(muted) {
+    const page = davirizePage;
+    page.musicMuted = !!muted;
+    if (page.musicGain) page.musicGain.gain.value = page.musicMuted ? 0 : 1;
   },
 
   page_viewer_seconds_heard__deps: ['$davirizePage'],

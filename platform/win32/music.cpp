@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/music/music_frames.h"
@@ -18,6 +19,7 @@
 #include "platform/music_control.h"
 #include "platform/show_time.h"
 #include "platform/win32/decode_music.h"
+#include "platform/win32/music_length.h"
 #include "platform/win32/sound_clock.h"
 #include "platform/win32/wave_output.h"
 
@@ -102,6 +104,18 @@ HSTREAM failStream(const char* name, const char* reason) {
     return 0;
 }
 
+// Music that ends before the show is refused as one that cannot be decoded: without a stream the
+// show ends by itself at its first ticks (shell/startup.cpp), where with the music it would hold
+// its last slide for ever. A GUI program has no console to say why, so a box says it first, above
+// the show's window (a fullscreen one too); the line goes to standard error as well.
+HSTREAM refuseShortMusic(const std::string& line) {
+    std::fprintf(stderr, "davirize: %s\n", line.c_str());
+    std::fflush(stderr);
+    MessageBoxA(nullptr, line.c_str(), "davirize",
+                MB_OK | MB_ICONSTOP | MB_TOPMOST | MB_SETFOREGROUND);
+    return 0;
+}
+
 }  // namespace
 
 BOOL BASS_Init(int device, DWORD frequency, DWORD flags, HWND window, const void* deviceId) {
@@ -129,6 +143,10 @@ HSTREAM BASS_StreamCreateFile(BOOL fromMemory, const void* file, DWORD offset, D
     if (!decodeMusic(bytes.data(), bytes.size(), &stereo, &reason)) {
         return failStream(name, reason);
     }
+    const std::string endsEarly = musicEndsEarly(name, uint64_t(stereo.size()) * sizeof(int16_t));
+    if (!endsEarly.empty()) {
+        return refuseShortMusic(endsEarly);
+    }
 
     int16_t* samples = new int16_t[stereo.size()];
     std::memcpy(samples, stereo.data(), stereo.size() * sizeof(int16_t));
@@ -141,14 +159,17 @@ BOOL BASS_Start() {
 }
 
 BOOL BASS_StreamPlay(HSTREAM stream, BOOL flush, DWORD flags) {
-    const DecodedMusic* decoded = musicFor(stream);
-    if (decoded == nullptr) {
-        return FALSE;
-    }
+    // The viewer's clock runs without music too: a show whose music was refused then reaches its
+    // end at its first ticks and is held there, as any show's end is, instead of standing at its
+    // first frame.
     if (showTimeEnabled()) {
         playStartShowNanoseconds.store(showTimeNanoseconds());
         playedUnderShowTime.store(true);
         viewerClock.pause(false, steadyNanoseconds());
+    }
+    const DecodedMusic* decoded = musicFor(stream);
+    if (decoded == nullptr) {
+        return FALSE;
     }
     playWaveOutput(decoded->samples, decoded->frames * 4);
     return TRUE;
@@ -182,6 +203,10 @@ void moveMusicTo(int64_t nanoseconds) {
 void pauseMusic(bool paused) {
     viewerClock.pause(paused, steadyNanoseconds());
     pauseWaveOutput(paused);
+}
+
+void muteMusic(bool muted) {
+    muteWaveOutput(muted);
 }
 
 int64_t musicTimeHeard() {

@@ -1,5 +1,5 @@
 // Implements platform/backend_viewer.h on Windows: the frame just drawn is in the window's back
-// buffer, and the viewer's status goes after the show's title.
+// buffer, and the viewer's status goes after the show's title; no fullscreen of its own.
 #include "platform/backend_viewer.h"
 
 #include <string>
@@ -16,7 +16,7 @@ bool bindFrameForReading(HDC dc, int* width, int* height) {
 }
 
 // The show's title, then the status (ANSI, so a plain dash).
-void showViewerStatus(HDC dc, int64_t, bool, const char* text) {
+bool showViewerStatus(HDC dc, int64_t, bool, const char* text) {
     const HWND window = WindowFromDC(dc);
     static std::string showTitle;
     if (showTitle.empty()) {
@@ -25,4 +25,12 @@ void showViewerStatus(HDC dc, int64_t, bool, const char* text) {
         showTitle = title;
     }
     SetWindowTextA(window, (showTitle + " - " + text).c_str());
+    // The show's fullscreen window is a popup, without a caption to show the title in.
+    return (GetWindowLongA(window, GWL_STYLE) & WS_CAPTION) == WS_CAPTION;
+}
+
+// Not on Windows: the show draws its viewport over the whole client there, so a window covering
+// the monitor would stretch the picture; keeping it 4:3 needs a picture of its own between bars.
+bool toggleFullscreen(HDC) {
+    return false;
 }

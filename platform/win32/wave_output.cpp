@@ -133,6 +133,14 @@ void moveWaveOutputTo(uint64_t offset) {
     }
 }
 
+void muteWaveOutput(bool muted) {
+    const HWAVEOUT out = device.load();
+    if (out != nullptr) {
+        // Both channels, in the low and high words.
+        waveOutSetVolume(out, muted ? 0x00000000 : 0xFFFFFFFF);
+    }
+}
+
 void pauseWaveOutput(bool paused) {
     devicePaused = paused;
     HWAVEOUT out = device.load();

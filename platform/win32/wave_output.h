@@ -21,3 +21,5 @@ uint64_t waveOutputPosition();
 // move; a viewer keeps its own clock (sound_clock.h), since the silent clock follows neither.
 void moveWaveOutputTo(uint64_t offset);
 void pauseWaveOutput(bool paused);
+// Silences the device (its volume), or sounds it again; the position moves on either way.
+void muteWaveOutput(bool muted);

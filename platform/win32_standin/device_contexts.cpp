@@ -78,16 +78,19 @@ BOOL WINAPI SwapBuffers(HDC dc) {
     return window != nullptr && backend::present(window) ? TRUE : FALSE;
 }
 
-// The viewer's two needs of a window (platform/backend_viewer.h), by its device context. They are
+// The viewer's three needs of a window (platform/backend_viewer.h), by its device context. They are
 // the front's, not the show's, so no call is told to the backend's admitCall.
 bool bindFrameForReading(HDC dc, int* width, int* height) {
     const HWND window = windowOfDeviceContext(dc);
     return window != nullptr && backend::frameForReading(window, width, height);
 }
 
-void showViewerStatus(HDC dc, int64_t tick, bool paused, const char* text) {
+bool showViewerStatus(HDC dc, int64_t tick, bool paused, const char* text) {
     const HWND window = windowOfDeviceContext(dc);
-    if (window != nullptr) {
-        backend::showStatus(window, tick, paused, text);
-    }
+    return window != nullptr && backend::showStatus(window, tick, paused, text);
+}
+
+bool toggleFullscreen(HDC dc) {
+    const HWND window = windowOfDeviceContext(dc);
+    return window != nullptr && backend::toggleFullscreen(window);
 }

@@ -118,14 +118,14 @@ bool decodeSoundTrack(uint64_t pictures, std::vector<int16_t>& samples, std::str
 }
 
 void removeTemporaryFiles() {
+    // Through the folders they were made in (temporary_files.h): the user may have renamed the
+    // output's folder during the run.
     if (!capture.partialVideoPath.empty()) {
-        forgetTemporaryFile(TemporaryFile::partialVideo);
-        std::remove(capture.partialVideoPath.c_str());
+        removeTemporaryFile(TemporaryFile::partialVideo);
         capture.partialVideoPath.clear();
     }
     if (!capture.soundPath.empty()) {
-        forgetTemporaryFile(TemporaryFile::soundTrack);
-        std::remove(capture.soundPath.c_str());
+        removeTemporaryFile(TemporaryFile::soundTrack);
         capture.soundPath.clear();
     }
     unlockRecording();
@@ -666,9 +666,15 @@ namespace {
 
 // A frame being written when the run is abandoned is a hidden temporary file of the output-file
 // module in the frames folder. This run holds the folder's lock, so every such file is its own.
-void removePartialFrames(const char* folder) {
-    DIR* listing = opendir(folder);
+// The folder is the one the run locked, wherever it has been moved to since.
+void removePartialFrames() {
+    const int locked = lockedFramesFolder();
+    const int listed = locked < 0 ? -1 : fcntl(locked, F_DUPFD_CLOEXEC, 0);
+    DIR* listing = listed < 0 ? nullptr : fdopendir(listed);
     if (listing == nullptr) {
+        if (listed >= 0) {
+            close(listed);
+        }
         return;
     }
     const int folderFd = dirfd(listing);
@@ -686,7 +692,7 @@ bool abandonCaptureFor(const std::string& cause) {
     const CaptureMode mode = abandoned.mode;
     removeTemporaryFilesAtOnce();
     if (mode == CaptureMode::frames) {
-        removePartialFrames(abandoned.name);
+        removePartialFrames();
     }
     if (mode == CaptureMode::none) {
         return false;

@@ -68,6 +68,10 @@ bool lockFramesFolder(const std::string& folder, std::string& error) {
     return true;
 }
 
+int lockedFramesFolder() {
+    return framesFolderFd;
+}
+
 void unlockFramesFolder() {
     if (framesFolderFd >= 0) {
         close(framesFolderFd);
@@ -127,9 +131,9 @@ void unlockRecording() {
     if (recordingLockFd < 0) {
         return;
     }
-    // Removed while still held, so that no run can take the old file after it has gone.
-    forgetTemporaryFile(TemporaryFile::outputLock);
-    unlink(recordingLockPath.c_str());
+    // Removed while still held, so that no run can take the old file after it has gone; through
+    // the folder it was made in, which may have been renamed since.
+    removeTemporaryFile(TemporaryFile::outputLock);
     close(recordingLockFd);
     recordingLockFd = -1;
     recordingLockPath.clear();

@@ -9,6 +9,9 @@
 // Takes the frames folder for this run: a lock on the folder itself, so nothing is added to it.
 // False, with one line in `error`, when another run holds it or it cannot be opened.
 bool lockFramesFolder(const std::string& folder, std::string& error);
+// The locked folder's descriptor, -1 when none is locked: what is left in it is removed through
+// it, so a folder renamed during the run is still found.
+int lockedFramesFolder();
 void unlockFramesFolder();
 
 // Takes the recording's name: a lock file beside it, hidden as ".davirize.lock-" and a hash of
@@ -16,5 +19,6 @@ void unlockFramesFolder();
 // output-file rules make files: never through a link, never a device or a pipe. False, with one
 // line in `error`, when another run is writing the same recording or the file cannot be made.
 bool lockRecording(const std::string& target, std::string& error);
-// Removes the lock file and lets go of it.
+// Removes the lock file, from the folder it was made in even if that was renamed, and lets go
+// of it.
 void unlockRecording();

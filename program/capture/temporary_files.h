@@ -21,10 +21,13 @@ enum class TemporaryFile {
 // or runs before it exists.
 std::unique_lock<std::timed_mutex> holdTemporaryFiles();
 
-// Notes a file that exists now; the caller holds the list.
+// Notes a file that exists now; the caller holds the list. Its folder is kept open, so the file
+// is removed from the folder it was made in even when that folder is renamed meanwhile.
 void noteTemporaryFile(TemporaryFile which, const std::string& path);
-// Forgets a file that was removed or moved into place.
+// Forgets a file that was moved into place (or removed by whoever made it).
 void forgetTemporaryFile(TemporaryFile which);
+// Removes a noted file through its folder and forgets it; nothing when none is noted.
+void removeTemporaryFile(TemporaryFile which);
 
 // The encoder to stop when the run is abandoned; 0 when none is running.
 void noteEncoderProcess(pid_t pid);

@@ -1,5 +1,6 @@
 #include "program/linux/data_folder.h"
 
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <iterator>
 
 #include "common/show_facts.h"
+#include "program/output_file/output_file.h"
 #ifndef DAVIRIZE_INSTALLED_DATA_DIR
 #error "the installed data folder comes from the build (program/linux/CMakeLists.txt)"
 #endif
@@ -147,12 +149,23 @@ bool enterDataFolder(const std::vector<std::string*>& outputPaths) {
     if (found == startFolder) {
         return true;
     }
+    // Every output written through program/output_file/ takes relative names from here; paths
+    // handed to other programs (ffmpeg) and the capture's own checks get the anchored path.
+    if (!keepStartingFolder(error)) {
+        std::fprintf(stderr, "davirize: %s\n", error.c_str());
+        return false;
+    }
     if (chdir(found.c_str()) != 0) {
         std::fprintf(stderr, "davirize: cannot enter the data folder %s\n", found.c_str());
         return false;
     }
     for (std::string* path : outputPaths) {
         *path = anchoredPath(startFolder, *path);
+    }
+    // The capture's sound and ffmpeg's log go to TMPDIR, and ffmpeg runs in the data folder.
+    const char* temporaryFolder = getenv("TMPDIR");
+    if (temporaryFolder != nullptr && temporaryFolder[0] != '\0' && temporaryFolder[0] != '/') {
+        setenv("TMPDIR", anchoredPath(startFolder, temporaryFolder).c_str(), 1);
     }
     return true;
 }

@@ -36,7 +36,9 @@ std::string anchoredPath(const std::string& startFolder, const std::string& path
 std::string dataFolderLineFromHere();
 
 // Resolves the starting folder, finds the data folder from it, makes that the working folder
-// and anchors each non-empty output path to the starting folder. False after printing one
+// and keeps every relative path meaning the starting folder: the output-file module writes
+// relative names from it (program/output_file/output_file.h), each non-empty output path and a
+// relative TMPDIR are anchored to it. False after printing one
 // error line: the starting folder cannot be resolved (it was removed under the program), no
 // folder holds a data file, or the first that holds one lacks the other.
 bool enterDataFolder(const std::vector<std::string*>& outputPaths);

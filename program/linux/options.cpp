@@ -250,8 +250,10 @@ const std::vector<OptionRow>& optionTable() {
          applyFullscreen},
         {"--viewer", nullptr, nullptr,
          "watch with a viewer, on a display only: Space pauses and resumes, Left and Right seek a "
-         "second, Shift with Left or Right steps one tick, Home goes back to the start, S saves "
-         "the frame shown as davirize-SECONDSs.png in the current folder (never over a file "
+         "second, Shift with Left or Right (or , and .) steps one tick, Home goes back to the "
+         "start and End to the end, L loops the show, M mutes it, F or F11 goes fullscreen and "
+         "back, H or ? lists the keys on the picture, S saves the frame shown as "
+         "davirize-SECONDSs.png in the current folder (never over a file "
          "already there: -2, -3 and so on are added to the name); the window's title shows the "
          "show time. At the end the last frame is held, paused, until Space plays the show "
          "again; Escape ends the run",

@@ -30,6 +30,7 @@ std::string writeNumberedFile(const std::string& name, const uint8_t* data, size
         if (status == OutputStatus::ok) {
             return path;
         }
+        // Whatever has the name, it is not ours to write: the next number is.
         if (status == OutputStatus::failed) {
             return "";
         }

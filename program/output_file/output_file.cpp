@@ -13,6 +13,10 @@
 
 namespace {
 
+// The folder relative names start from (output_file.h): the working folder until the program
+// keeps the one it was started in.
+int startingFolder = AT_FDCWD;
+
 // Tries before giving up on finding a free temporary name: each clash is a file someone else
 // made under a random name, so more than a few means something is making them on purpose.
 constexpr int namingAttempts = 100;
@@ -51,9 +55,9 @@ std::string temporaryNameBeside(const std::string& path) {
 int createBeside(const std::string& path, bool folder, std::string& temporary) {
     for (int attempt = 0; attempt < namingAttempts; ++attempt) {
         temporary = temporaryNameBeside(path);
-        const int result =
-            folder ? mkdir(temporary.c_str(), 0777)
-                   : open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int result = folder ? mkdirat(startingFolder, temporary.c_str(), 0777)
+                                  : openat(startingFolder, temporary.c_str(),
+                                           O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (result >= 0 || errno != EEXIST) {
             return result;
         }
@@ -94,28 +98,46 @@ int writeAll(int fd, const uint8_t* data, size_t size) {
 // for that, a hard link does the same for a file; a folder cannot be linked and is renamed,
 // which takes the place of an empty folder only.
 int renameWithoutReplacing(const std::string& from, const std::string& to) {
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+    const int at = startingFolder;
+    if (renameat2(at, from.c_str(), at, to.c_str(), RENAME_NOREPLACE) == 0) {
         return 0;
     }
     if (errno != EINVAL && errno != ENOSYS) {
         return errno;
     }
     struct stat info;
-    if (lstat(from.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-        return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+    if (fstatat(at, from.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode)) {
+        return renameat(at, from.c_str(), at, to.c_str()) == 0 ? 0 : errno;
     }
-    if (link(from.c_str(), to.c_str()) != 0) {
+    if (linkat(at, from.c_str(), at, to.c_str(), 0) != 0) {
         return errno;
     }
-    unlink(from.c_str());
+    unlinkat(at, from.c_str(), 0);
     return 0;
+}
+
+void removeTemporary(const std::string& temporary) {
+    unlinkat(startingFolder, temporary.c_str(), 0);
 }
 
 }  // namespace
 
+bool keepStartingFolder(std::string& error) {
+    const int fd = open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        error = std::string("cannot open the folder it was started in: ") + std::strerror(errno);
+        return false;
+    }
+    if (startingFolder != AT_FDCWD) {
+        close(startingFolder);
+    }
+    startingFolder = fd;
+    return true;
+}
+
 OutputStatus checkOutputPlace(const std::string& path, ExistingFile existing, std::string& error) {
     struct stat info;
-    if (lstat(path.c_str(), &info) != 0) {
+    if (fstatat(startingFolder, path.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
         return OutputStatus::ok;
     }
     if (!S_ISREG(info.st_mode)) {
@@ -124,9 +146,9 @@ OutputStatus checkOutputPlace(const std::string& path, ExistingFile existing, st
                            : S_ISFIFO(info.st_mode) ? "a named pipe"
                            : S_ISSOCK(info.st_mode) ? "a socket"
                                                     : "a device";
-        return failure(path,
-                       std::string("it is ") + kind + ", not a regular file; it is never replaced",
-                       error);
+        failure(path, std::string("it is ") + kind + ", not a regular file; it is never replaced",
+                error);
+        return OutputStatus::notAFile;
     }
     if (existing == ExistingFile::kept) {
         failure(path, "it exists", error);
@@ -151,12 +173,12 @@ OutputStatus writeOutputFile(const std::string& path, const uint8_t* data, size_
         reason = errno;
     }
     if (reason != 0) {
-        unlink(temporary.c_str());
+        removeTemporary(temporary);
         return failure(path, reason, error);
     }
     status = moveIntoPlace(temporary, path, existing, error);
     if (status != OutputStatus::ok) {
-        unlink(temporary.c_str());
+        removeTemporary(temporary);
     }
     return status;
 }
@@ -169,8 +191,9 @@ OutputStatus moveIntoPlace(const std::string& from, const std::string& path, Exi
     }
     if (existing == ExistingFile::replaced) {
         // rename replaces a name, never what a link planted under it since the check points to.
-        return rename(from.c_str(), path.c_str()) == 0 ? OutputStatus::ok
-                                                       : failure(path, errno, error);
+        return renameat(startingFolder, from.c_str(), startingFolder, path.c_str()) == 0
+                   ? OutputStatus::ok
+                   : failure(path, errno, error);
     }
     // The name is taken only if nobody took it since the check above.
     const int reason = renameWithoutReplacing(from, path);

@@ -7,6 +7,7 @@
 // the screenshot asked for, presents the frame through the backend, composes the ticks the music
 // has reached and shows the status. Of a backend it needs only its own three calls, the frame
 // just drawn and a place for the status (platform/backend_viewer.h).
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "platform/show_time.h"
 #include "program/output_file/output_file.h"
 #include "program/png_file/png_file.h"
+#include "program/viewer/overlay.h"
 #include "program/viewer/viewer.h"
 
 #ifdef _WIN32
@@ -72,7 +74,55 @@ void saveScreenshot(HDC dc) {
 #endif
 }
 
+// The status stays on the picture this long after people last did something, then fades out.
+constexpr std::chrono::milliseconds statusHeld{2000};
+constexpr std::chrono::milliseconds statusFade{500};
+
+// After the screenshot, before the present: the help while it is asked for, else the status for a
+// moment after each action, so that it is seen in fullscreen too, where no title is.
+bool textDrawn = false;
+
+// Where the status is seen beside the picture (a window's title, the page's bar), it is not put
+// on the picture as well; the help is, when asked for.
+bool statusSeenBesidePicture = false;
+
+void drawStatusOnPicture() {
+    textDrawn = false;
+    using Clock = std::chrono::steady_clock;
+    static uint64_t actionsSeen = 0;
+    static Clock::time_point lastAction;
+    if (viewerActions() != actionsSeen) {
+        actionsSeen = viewerActions();
+        lastAction = Clock::now();
+    }
+    if (!viewerStatusOnPicture() || (statusSeenBesidePicture && !viewerHelpShown())) {
+        return;
+    }
+    std::vector<std::string> lines;
+    float opacity = 1.0f;
+    if (viewerHelpShown()) {
+        lines.assign(viewerHelpLines, viewerHelpLines + viewerHelpLineCount);
+        lines.insert(lines.begin(), viewerPictureText());
+    } else if (actionsSeen > 0) {
+        const auto since = Clock::now() - lastAction;
+        if (since >= statusHeld + statusFade) {
+            return;
+        }
+        if (since > statusHeld) {
+            opacity = 1.0f - std::chrono::duration<float>(since - statusHeld).count() /
+                                 std::chrono::duration<float>(statusFade).count();
+        }
+        lines.push_back(viewerPictureText());
+    }
+    drawTextOnPicture(lines, opacity);
+    textDrawn = !lines.empty();
+}
+
 }  // namespace
+
+bool textOnLastFrame() {
+    return textDrawn;
+}
 
 MMRESULT WINAPI davirizeTimeSetEvent(UINT delay, UINT resolution, LPTIMECALLBACK callback,
                                      DWORD_PTR user, UINT flags) {
@@ -103,10 +153,15 @@ BOOL WINAPI davirizeSwapBuffers(HDC deviceContext) {
     if (viewerTakeScreenshotRequest()) {
         saveScreenshot(deviceContext);
     }
+    drawStatusOnPicture();
+    if (viewerTakeFullscreenRequest() && !toggleFullscreen(deviceContext)) {
+        std::fprintf(stderr, "davirize: fullscreen is not available here\n");
+    }
     const BOOL presented = SwapBuffers(deviceContext);
     viewerAfterFrame();
     if (viewerStatusChanged()) {
-        showViewerStatus(deviceContext, viewerTick(), viewerPaused(), viewerStatusText().c_str());
+        statusSeenBesidePicture = showViewerStatus(deviceContext, viewerTick(), viewerPaused(),
+                                                   viewerStatusText().c_str());
     }
     return presented;
 }

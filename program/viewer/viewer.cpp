@@ -15,9 +15,18 @@ namespace {
 // Windows virtual-key codes.
 constexpr WPARAM keyShift = 0x10;
 constexpr WPARAM keySpace = 0x20;
+constexpr WPARAM keyEnd = 0x23;
 constexpr WPARAM keyHome = 0x24;
 constexpr WPARAM keyLeft = 0x25;
 constexpr WPARAM keyRight = 0x27;
+constexpr WPARAM keyF11 = 0x7A;
+constexpr WPARAM keyComma = 0xBC;   // VK_OEM_COMMA
+constexpr WPARAM keyPeriod = 0xBE;  // VK_OEM_PERIOD
+constexpr WPARAM keySlash = 0xBF;   // VK_OEM_2: ? with Shift
+constexpr WPARAM keyF = 'F';
+constexpr WPARAM keyH = 'H';
+constexpr WPARAM keyL = 'L';
+constexpr WPARAM keyM = 'M';
 constexpr WPARAM keyS = 'S';
 
 constexpr int64_t ticksPerSeek = ticksPerSecond;
@@ -32,6 +41,12 @@ int64_t lastTick = -1;
 bool paused = false;
 bool shiftDown = false;
 bool screenshotWanted = false;
+bool fullscreenWanted = false;
+bool muted = false;
+bool looping = false;
+bool helpShown = false;
+bool statusOnPicture = true;
+uint64_t actions = 0;
 bool statusChanged = true;
 
 int64_t momentOf(int64_t tick) {
@@ -124,6 +139,11 @@ void startViewer(int64_t startTick) {
     paused = false;
     shiftDown = false;
     screenshotWanted = false;
+    fullscreenWanted = false;
+    muted = false;
+    looping = false;
+    helpShown = false;
+    actions = 0;
     statusChanged = true;
 }
 
@@ -150,7 +170,9 @@ void viewerAfterFrame() {
     if (target > currentTick) {
         const bool reachedTarget = composeUntil(target);
         statusChanged = true;
-        if (!reachedTarget) {
+        if (!reachedTarget && looping) {
+            viewerSeekToTick(0);
+        } else if (!reachedTarget) {
             holdAtEnd();
         }
     }
@@ -214,11 +236,81 @@ void viewerRequestScreenshot() {
     screenshotWanted = started;
 }
 
+void viewerSeekToEnd() {
+    if (!started) {
+        return;
+    }
+    keepStartOnce();
+    // A second at a time, as playing would: the step that runs into the end finds the last tick.
+    while (lastTick < 0 && composeUntil(currentTick + ticksPerSeek)) {
+    }
+    viewerSeekToTick(lastTick);
+    holdAtEnd();
+}
+
+void viewerToggleMute() {
+    muted = !muted;
+    muteMusic(muted);
+    statusChanged = true;
+}
+
+void viewerToggleLoop() {
+    looping = !looping;
+    statusChanged = true;
+}
+
+void viewerToggleHelp() {
+    helpShown = !helpShown;
+}
+
+void viewerRequestFullscreenToggle() {
+    fullscreenWanted = started;
+}
+
+namespace {
+
+// The keys that act once, when pressed.
+struct KeyAction {
+    WPARAM key;
+    void (*act)();
+};
+const KeyAction keyDownActions[] = {
+    {keyComma, [] { viewerStep(-1); }},
+    {keyPeriod, [] { viewerStep(1); }},
+    {keyEnd, viewerSeekToEnd},
+    {keyF, viewerRequestFullscreenToggle},
+    {keyF11, viewerRequestFullscreenToggle},
+    {keyM, viewerToggleMute},
+    {keyL, viewerToggleLoop},
+    {keyH, viewerToggleHelp},
+    {keySlash, viewerToggleHelp},
+};
+
+const KeyAction* keyDownActionOf(WPARAM virtualKey) {
+    for (const KeyAction& action : keyDownActions) {
+        if (action.key == virtualKey) {
+            return &action;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 bool viewerTakesKey(UINT message, WPARAM virtualKey) {
     if (!started || (message != WM_KEYDOWN && message != WM_KEYUP)) {
         return false;
     }
     const bool down = message == WM_KEYDOWN;
+    if (virtualKey != keyShift && down) {
+        ++actions;
+    }
+    if (const KeyAction* action = keyDownActionOf(virtualKey)) {
+        if (down) {
+            action->act();
+        }
+        return true;
+    }
     switch (virtualKey) {
         case keyShift:
             // The show may look at Shift too; the viewer only listens.
@@ -267,6 +359,36 @@ int64_t viewerLastTick() {
     return lastTick;
 }
 
+bool viewerMuted() {
+    return muted;
+}
+
+bool viewerLooping() {
+    return looping;
+}
+
+bool viewerHelpShown() {
+    return helpShown;
+}
+
+bool viewerTakeFullscreenRequest() {
+    const bool wanted = fullscreenWanted;
+    fullscreenWanted = false;
+    return wanted;
+}
+
+uint64_t viewerActions() {
+    return actions;
+}
+
+void viewerShowStatusOnPicture(bool shown) {
+    statusOnPicture = shown;
+}
+
+bool viewerStatusOnPicture() {
+    return statusOnPicture;
+}
+
 bool viewerTakeScreenshotRequest() {
     const bool wanted = screenshotWanted;
     screenshotWanted = false;
@@ -294,6 +416,20 @@ std::string secondsText(int64_t tick, const char* format) {
 std::string viewerStatusText() {
     return secondsText(currentTick, "%" PRId64 ".%02" PRId64 " s") + (paused ? ", paused" : "");
 }
+
+std::string viewerPictureText() {
+    return viewerStatusText() + (muted ? ", muted" : "") + (looping ? ", loop" : "");
+}
+
+const char* const viewerHelpLines[] = {
+    "Space          pause / play",     "Left Right     1 s back / on",
+    ", .            1 tick back / on", "Shift+Left     1 tick back",
+    "Shift+Right    1 tick on",        "Home End       start / end",
+    "L              loop at the end",  "M              mute",
+    "S              screenshot",       "F F11          fullscreen",
+    "H ?            this help",        "Escape         quit",
+};
+const int viewerHelpLineCount = sizeof viewerHelpLines / sizeof viewerHelpLines[0];
 
 std::string screenshotFileName(int64_t tick) {
     return secondsText(tick, "davirize-%" PRId64 ".%02" PRId64 "s.png");

@@ -33,8 +33,11 @@ bool viewerStarted();
 void viewerAfterFrame();
 
 // Offers a key message (WM_KEYDOWN or WM_KEYUP with its virtual key) to the viewer: Space pauses
-// and resumes, Left and Right seek a second, with Shift one tick (pausing first), Home goes back
-// to the start, S asks for a screenshot. True when the viewer took it; the show never sees it.
+// and resumes, Left and Right seek a second, with Shift one tick (pausing first), and so do
+// `.` and `,` (a tick, pausing first, as video players step frames); Home goes back to the start
+// and End to the held end; S asks for a screenshot, F or F11 for fullscreen and back; M mutes
+// the music (it keeps its place), L loops the show instead of holding its end, H or ? shows the
+// keys on the picture. True when the viewer took it; the show never sees it.
 bool viewerTakesKey(UINT message, WPARAM virtualKey);
 
 // The same actions, for the page's control bar.
@@ -46,19 +49,44 @@ void viewerSeekBy(int64_t ticks);
 // Pauses, then moves by `ticks`.
 void viewerStep(int64_t ticks);
 void viewerRequestScreenshot();
+// Composes to the held end (finding it first when it is not yet known) and holds there, paused.
+void viewerSeekToEnd();
+void viewerToggleMute();
+void viewerToggleLoop();
+void viewerToggleHelp();
+void viewerRequestFullscreenToggle();
 
 int64_t viewerTick();
 bool viewerPaused();
 // The last tick before the show's end, once composing has reached it; -1 until then.
 int64_t viewerLastTick();
 
+bool viewerMuted();
+bool viewerLooping();
+bool viewerHelpShown();
+
 // True once per request: the frame drawn now is the one to save, named screenshotFileName.
 bool viewerTakeScreenshotRequest();
+// True once per request: the window goes fullscreen, or back.
+bool viewerTakeFullscreenRequest();
+
+// Counts what people did (every key the viewer took, every control of the bar): the front shows
+// the status on the picture for a moment after each (program/viewer/overlay.h).
+uint64_t viewerActions();
+// The status on the picture follows the actions unless a run turns it off: a run that compares
+// every frame it presents with a recording.
+void viewerShowStatusOnPicture(bool shown);
+bool viewerStatusOnPicture();
 
 // True once after each change of tick or of pause, for a title or a control bar to follow.
 bool viewerStatusChanged();
 
 // "12.34 s", or "12.34 s, paused".
 std::string viewerStatusText();
+// The status as the picture shows it: viewerStatusText, then ", muted" and ", loop" when so.
+std::string viewerPictureText();
+// The keys, a line each, for the help on the picture.
+extern const char* const viewerHelpLines[];
+extern const int viewerHelpLineCount;
 // "davirize-12.34s.png": the show time of the frame, in whole hundredths.
 std::string screenshotFileName(int64_t tick);

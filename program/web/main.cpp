@@ -1,6 +1,6 @@
 // The browser's entry point: reads the page's options, as the program reads its command line on
-// Linux, and runs the show's WinMain. The page has fetched the two data files into the working
-// folder before this runs.
+// Linux, and runs the show's WinMain. The page fetches the two data files meanwhile: the question
+// is asked at once, and the show's window waits for them (page_show_canvas).
 #include <cmath>
 
 #include "common/shared_state.h"
@@ -33,6 +33,7 @@ int main() {
         page_end(2);
         return 2;
     }
+    page_set_start_question(startQuestionText);
     if (startAnswer != 0) {
         answerMessageBoxInAdvance(startQuestionText, startAnswer);
     }

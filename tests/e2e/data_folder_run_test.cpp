@@ -141,4 +141,25 @@ INSTANTIATE_TEST_SUITE_P(
                       VersionCase{"NoneHereSoTheProgramsFolder", {}, ""}),
     [](const ::testing::TestParamInfo<VersionCase>& c) { return std::string(c.param.name); });
 
+// Started in a folder without the data, the program moves into its own folder for it: every
+// relative path, the outputs' and a relative TMPDIR alike, still means the starting folder, and
+// nothing is written or made in the data folder.
+TEST(DataFolderRunTest, RelativePathsMeanTheStartingFolderAfterTheMove) {
+    const std::string started = fs::canonical(makeTemporaryFolder("started-elsewhere")).string();
+    ASSERT_TRUE(fs::create_directory(started + "/tmp"));
+    const std::vector<std::string> dataBefore = folderEntries(dataFolder);
+    RunSetup setup;
+    setup.environment = {{"TMPDIR", "tmp"}};
+    RunningProgram running = startProgram(
+        DAVIRIZE_PROGRAM, {"--record", "short.mkv", "--size", "64x48", "--fps", "5", "--to", "1"},
+        started, setup);
+    const ProgramRun run = finishProgram(running, std::chrono::seconds(120));
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    EXPECT_EQ(folderEntries(started), (std::vector<std::string>{"short.mkv", "tmp"}))
+        << run.standardError;
+    EXPECT_EQ(folderEntries(started + "/tmp"), std::vector<std::string>{});
+    EXPECT_EQ(folderEntries(dataFolder), dataBefore);
+    fs::remove_all(started);
+}
+
 }  // namespace

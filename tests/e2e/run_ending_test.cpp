@@ -87,6 +87,43 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalMidRecordingTest,
                              return "SIG" + std::string(sigabbrev_np(signal.param));
                          });
 
+// --- The output's folder renamed mid-recording ---------------------------------------------------
+
+// The run removes its partial video and its lock through the folder it made them in: renamed,
+// that folder is left as it was before the run, and whatever now has the old name is not
+// touched.
+TEST(RenamedOutputFolderTest, InterruptedRecordingLeavesNothingInTheRenamedFolder) {
+    const RecordingFolders folders;
+    const std::string chosen = folders.output + "/chosen";
+    const std::string renamed = folders.output + "/renamed";
+    ASSERT_TRUE(fs::create_directory(chosen));
+    const std::string video = chosen + "/show.mkv";
+    RunningProgram running = startProgram(
+        DAVIRIZE_PROGRAM, {"--record", video, "--size", "160x120"}, dataFolder, folders.setup());
+    ASSERT_TRUE(waitForStandardError(running, startedLine));
+    // Once ffmpeg has written into the partial video, it holds the file open and never looks for
+    // it by its path again (a Matroska file is finished through that descriptor).
+    ASSERT_TRUE(waitUntil([&] {
+        for (const auto& entry : fs::directory_iterator(chosen)) {
+            if (entry.path().filename().string().rfind(".davirize.partial-", 0) == 0 &&
+                entry.is_regular_file() && entry.file_size() > 0) {
+                return true;
+            }
+        }
+        return false;
+    }));
+    fs::rename(chosen, renamed);
+    ASSERT_TRUE(fs::create_directory(chosen));
+    kill(running.pid, SIGINT);
+    const ProgramRun run = finishProgram(running, seconds(60));
+    EXPECT_EQ(run.exitCode, 1) << "killed by " << run.killedBy << "\n" << run.standardError;
+    EXPECT_EQ(lastLine(run.standardError),
+              "davirize: interrupted by SIGINT; " + video + " was not written");
+    EXPECT_EQ(folderEntries(renamed), std::vector<std::string>{});
+    EXPECT_EQ(folderEntries(chosen), std::vector<std::string>{});
+    EXPECT_EQ(folderEntries(folders.temporary), std::vector<std::string>{});
+}
+
 // --- A file-size limit is a write error, not a silent death ------------------------------------
 
 // The limit is below the sound track's size (4.6 MB): the first large write meets it.

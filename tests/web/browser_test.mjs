@@ -8,6 +8,7 @@
 // ENGINE is chromium (headless, the default) or firefox (Firefox ESR over WebDriver BiDi, a visible
 // window on the X display in DISPLAY).
 import fs from 'node:fs';
+import http from 'node:http';
 import path from 'node:path';
 import {launchChromium, openPage, sleep} from './chromium.mjs';
 import {launchFirefox} from './firefox.mjs';
@@ -900,6 +901,328 @@ async function denseScreen(browser, problems) {
   await comparePage.close();
 }
 
+// The site's folder served by the test itself, with `headers` on every answer; its address, and
+// a close that lets it go.
+async function serveSite(headers) {
+  const site = process.env.DAVIRIZE_SITE_DIR;
+  if (!site) throw new Error('DAVIRIZE_SITE_DIR is not set: the site cannot be served');
+  const types = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
+                 '.wasm': 'application/wasm', '.ico': 'image/x-icon', '.mp3': 'audio/mpeg'};
+  const server = http.createServer((request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://x/').pathname).slice(1) || 'index.html';
+    const file = path.join(site, path.basename(name));
+    if (path.basename(name) !== name || !fs.existsSync(file)) {
+      response.writeHead(404, headers);
+      response.end('missing');
+      return;
+    }
+    const body = fs.readFileSync(file);
+    response.writeHead(200, {...headers, 'Content-Type': types[path.extname(file)] ||
+                                                         'application/octet-stream',
+                             'Content-Length': body.length});
+    response.end(body);
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return {url: `http://127.0.0.1:${server.address().port}/`,
+          close: () => new Promise((resolve) => server.close(resolve))};
+}
+
+// The page under the strict policy a careful host sends: nothing inline, no eval, WebAssembly
+// allowed. The show must run whole: its first frame, and its end by itself with exit 0.
+async function strictPolicy(browser, problems) {
+  const policy = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'";
+  const server = await serveSite({'Content-Security-Policy': policy});
+  try {
+    const page = await openPage(browser, problems);
+    await page.evaluateOnNewDocument(() => {
+      window.policyViolations = [];
+      document.addEventListener('securitypolicyviolation', (event) =>
+        window.policyViolations.push(event.violatedDirective + ' ' + (event.blockedURI || 'inline')));
+    });
+    const served = await page.goto(server.url);
+    check(served.headers()['content-security-policy'] === policy, 'the page is served with the strict policy',
+          served.headers()['content-security-policy']);
+    const asked = await page.waitForSelector('#question:not([hidden])', {timeout: 60000})
+        .then(() => true, () => false);
+    check(asked, 'under the strict policy the page asks its question',
+          await page.$eval('#message', (m) => m.textContent));
+    if (!asked) return;
+    await page.click('#question-buttons button[data-answer="no"]');
+    const drawn = await page.waitForFunction(() => (Module.davirizeFramesShown || 0) >= 1, {timeout: 60000})
+        .then(() => true, () => false);
+    check(drawn, 'under the strict policy the show reaches its first frame');
+    await page.waitForFunction(() => Module.davirizeExitCode !== undefined,
+                               {timeout: (showEndSeconds + 60) * 1000, polling: 200});
+    const end = await page.evaluate(() => ({exitCode: Module.davirizeExitCode,
+                                            violations: window.policyViolations,
+                                            ended: !document.getElementById('ended').hidden}));
+    check(end.exitCode === 0 && end.ended, 'under the strict policy the show ends by itself with exit code 0',
+          JSON.stringify(end));
+    check(end.violations.length === 0, 'the page breaks none of the policy\'s rules', end.violations.join('; '));
+    await page.close();
+    await problemsCheck(problems, 'the strict policy');
+  } finally {
+    await server.close();
+  }
+}
+
+// Where a control of the viewer's bar lies, for the checks on narrow screens.
+function barLayout() {
+  const controls = Array.from(document.querySelectorAll('#viewer-bar button, #viewer-scrub'), (c) => {
+    const r = c.getBoundingClientRect();
+    return {label: c.getAttribute('aria-label'), left: r.left, top: r.top, right: r.right,
+            bottom: r.bottom, width: r.width, height: r.height};
+  });
+  const canvas = document.getElementById('canvas').getBoundingClientRect();
+  return {controls, viewport: [innerWidth, innerHeight],
+          scrollWidth: document.documentElement.scrollWidth,
+          canvas: {left: canvas.left, right: canvas.right, top: canvas.top, bottom: canvas.bottom}};
+}
+
+// Against the viewport the phone has: a mobile page that overflows widens its own innerWidth.
+function barFits(layout, width, height) {
+  const inside = (box) => box.left >= -0.5 && box.top >= -0.5 && box.right <= width + 0.5 &&
+                          box.bottom <= height + 0.5;
+  const bad = layout.controls.filter((c) => !inside(c) || c.width < 44 || c.height < 44);
+  return {fits: layout.controls.length === 5 && bad.length === 0 && inside(layout.canvas) &&
+                layout.scrollWidth <= width,
+          detail: JSON.stringify({bad, canvas: layout.canvas, scrollWidth: layout.scrollWidth,
+                                  viewport: layout.viewport, count: layout.controls.length})};
+}
+
+// The viewer's bar on a phone in portrait: every control whole inside the viewport and at least
+// 44 x 44, the picture whole, nothing to scroll sideways; in fullscreen too.
+async function phoneBar(browser, problems) {
+  for (const [width, height] of [[390, 844], [320, 568]]) {
+    const page = await openPage(browser, problems);
+    await page.setViewport({width, height, hasTouch: true, isMobile: true});
+    await page.goto(baseUrl + '?viewer&window');
+    await page.waitForSelector('#viewer-bar:not([hidden])', {timeout: 120000});
+    await waitForFrames(page, 2);
+    const {fits, detail} = barFits(await page.evaluate(barLayout), width, height);
+    check(fits, `at ${width} x ${height} the bar's controls are whole, at least 44 x 44, with the picture whole and no sideways scroll`,
+          detail);
+    await page.close();
+  }
+  // Firefox's fullscreen is its whole window, not the emulated phone.
+  if (engine === 'chromium') {
+    const page = await openPage(browser, problems);
+    await page.setViewport({width: 390, height: 844, hasTouch: true, isMobile: true});
+    await page.goto(baseUrl + '?viewer');
+    await page.waitForSelector('#question:not([hidden])', {timeout: 60000});
+    await page.click('#question-buttons button[data-answer="yes"]');
+    await page.waitForSelector('#viewer-bar:not([hidden])', {timeout: 60000});
+    await page.mouse.move(100, 400);
+    const layout = await page.evaluate(barLayout);
+    const fullscreen = await page.evaluate(() => document.fullscreenElement !== null);
+    const {fits, detail} = barFits(layout, 390, 844);
+    check(fullscreen && fits, 'in fullscreen portrait at 390 x 844 the bar\'s controls are whole and at least 44 x 44',
+          detail);
+    await page.close();
+  }
+  await problemsCheck(problems, 'the bar on a phone');
+}
+
+// WCAG's contrast ratio of two computed colours, "rgb(r, g, b)".
+function contrastRatio(foreground, background) {
+  const luminance = (colour) => {
+    const [r, g, b] = colour.match(/[\d.]+/g).slice(0, 3).map((c) => {
+      const v = Number(c) / 255;
+      return v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
+    });
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+  };
+  const [light, dark] = [luminance(foreground), luminance(background)].sort((a, b) => b - a);
+  return (light + 0.05) / (dark + 0.05);
+}
+
+// The first node of the accessibility tree (puppeteer's snapshot) that `wanted` accepts.
+function findNode(node, wanted) {
+  if (!node) return null;
+  if (wanted(node)) return node;
+  for (const child of node.children || []) {
+    const found = findNode(child, wanted);
+    if (found) return found;
+  }
+  return null;
+}
+
+// What a screen reader and a keyboard get: the question named and described, with a line on the
+// answers; its languages; the focus kept in it; the picture named; messages in live regions;
+// the Again link readable with a focus ring; a long or right-to-left ?at= cut and isolated; a
+// page restored from the back-forward cache starting again; the sound offer gone with the show.
+async function accessibility(browser, problems) {
+  {
+    const page = await openPage(browser, problems);
+    await page.goto(baseUrl);
+    await page.waitForSelector('#question:not([hidden])', {timeout: 60000});
+    const languages = await page.evaluate(() => {
+      const language = (id) => document.getElementById(id).closest('[lang]').lang;
+      return {page: document.documentElement.lang, caption: language('question-caption'),
+              question: language('question-text'), help: language('question-help'),
+              note: language('question-note'), buttons: language('question-buttons'),
+              sound: language('sound')};
+    });
+    check(JSON.stringify(languages) === JSON.stringify({page: 'en', caption: 'pl', question: 'pl', help: 'en',
+                                                        note: 'en', buttons: 'en', sound: 'en'}),
+          'the page is English, the show\'s caption and question Polish', JSON.stringify(languages));
+    if (engine === 'chromium') {
+      const tree = await page.accessibility.snapshot({interestingOnly: false});
+      const dialog = findNode(tree, (node) => node.role === 'dialog');
+      const said = dialog && {name: dialog.name, description: dialog.description, modal: dialog.modal};
+      check(said && said.name === 'Pytanie od ktorego wiele zalezy!' && /^Masz monitor\?/.test(said.description) &&
+                /full screen/.test(said.description) && /window/.test(said.description) &&
+                /flashes/.test(said.description),
+            'the accessibility tree names the dialog by its caption and describes it by its question, the answers and the flashes',
+            JSON.stringify(said));
+      const picture = findNode(tree, (node) => node.role === 'image' || node.role === 'img');
+      const canvasName = await page.$eval('#canvas', (c) => c.getAttribute('aria-label'));
+      check(canvasName && (!picture || picture.name === canvasName), 'the picture has a name',
+            JSON.stringify(picture && picture.name));
+    }
+    const live = await page.evaluate(() => ['message', 'problems', 'ended', 'loading'].map((id) => {
+      const element = document.getElementById(id);
+      return [id, element.getAttribute('role') === 'status' || element.getAttribute('aria-live') === 'polite'];
+    }));
+    check(live.every(([, isLive]) => isLive), 'the page\'s messages are live regions', JSON.stringify(live));
+    const focused = [];
+    for (const shift of [false, false, false, true, true]) {
+      if (shift) await page.keyboard.down('Shift');
+      await page.keyboard.press('Tab');
+      if (shift) await page.keyboard.up('Shift');
+      focused.push(await page.evaluate(() => document.activeElement.dataset.answer || document.activeElement.id ||
+                                             document.activeElement.tagName));
+    }
+    check(focused.join() === 'no,yes,no,yes,no', 'Tab and Shift+Tab stay on the question\'s answers',
+          focused.join());
+    await page.close();
+  }
+
+  // Again, after a refused option: light on black, 4.5:1 at least, and a ring when focused.
+  const refusals = [
+    ['a long value', '?at=' + '9'.repeat(30) + 'x'.repeat(300)],
+    ['a right-to-left value', '?at=' + encodeURIComponent('\u05D0\u05D1\u05D2 12 \u202E' + 'abc')],
+  ];
+  for (const [label, query] of refusals) {
+    const page = await openPage(browser, []);
+    await page.goto(baseUrl + query);
+    await page.waitForSelector('#ended:not([hidden])', {timeout: 60000});
+    const said = await page.evaluate(() => {
+      const message = document.getElementById('message');
+      const echoes = message.querySelectorAll('bdi');
+      return {text: message.textContent, echoes: echoes.length, echo: echoes[0] && echoes[0].textContent,
+              elements: message.querySelectorAll('*').length, height: message.getBoundingClientRect().height,
+              width: message.getBoundingClientRect().width, viewport: innerWidth,
+              scrollWidth: document.documentElement.scrollWidth};
+    });
+    const echoLength = said.echo ? Array.from(said.echo).length : 0;
+    check(said.echoes === 1 && said.elements === 1 && echoLength > 0 && echoLength <= 41 &&
+              said.text.length < 140 && said.scrollWidth <= said.viewport,
+          `the refused ?at= of ${label} is echoed cut and isolated, as text`, JSON.stringify(said));
+    if (label === 'a long value') {
+      const link = await page.evaluate(() => {
+        const again = document.querySelector('#ended a');
+        const colour = getComputedStyle(again).color;
+        let background = 'rgba(0, 0, 0, 0)';
+        for (let element = again; element && /rgba\(0, 0, 0, 0\)|transparent/.test(background);
+             element = element.parentElement) {
+          background = getComputedStyle(element).backgroundColor;
+        }
+        return {colour, background};
+      });
+      const ratio = contrastRatio(link.colour, link.background);
+      check(ratio >= 4.5, 'the Again link has a contrast of 4.5:1 at least',
+            `${ratio.toFixed(2)}:1, ${JSON.stringify(link)}`);
+      await page.keyboard.press('Tab');
+      const ring = await page.evaluate(() => {
+        const again = document.querySelector('#ended a');
+        const style = getComputedStyle(again);
+        return {focused: document.activeElement === again, outline: style.outlineStyle,
+                width: parseFloat(style.outlineWidth), colour: style.outlineColor};
+      });
+      check(ring.focused && ring.outline !== 'none' && ring.width >= 2 &&
+                contrastRatio(ring.colour, link.background) >= 3,
+            'the Again link shows a focus ring from the keyboard', JSON.stringify(ring));
+    }
+    await page.close();
+  }
+
+  // The back-forward cache brings back an ended page: it loads afresh.
+  {
+    const page = await openPage(browser, []);
+    await page.goto(baseUrl + '?at=abc');
+    await page.waitForSelector('#ended:not([hidden])', {timeout: 60000});
+    await page.evaluate(() => { window.fromBefore = true; });
+    const reloaded = page.waitForNavigation({timeout: 30000}).then(() => true, () => false);
+    await page.evaluate(() => dispatchEvent(new PageTransitionEvent('pageshow', {persisted: true})));
+    const fresh = await reloaded && await page.evaluate(() => window.fromBefore === undefined);
+    check(fresh, 'a page brought back from the back-forward cache starts again');
+    await page.close();
+  }
+
+  // Answered in advance, the show offers its sound; once it has ended, the offer goes.
+  {
+    const page = await openPage(browser, []);
+    await page.goto(baseUrl + '?window');
+    await page.waitForFunction(() => (Module.davirizeFramesShown || 0) >= 3, {timeout: 60000});
+    const offered = await page.$eval('#sound', (b) => !b.hidden);
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => Module.davirizeExitCode !== undefined, {timeout: 20000});
+    const after = await page.$eval('#sound', (b) => !b.hidden);
+    console.log(`  the sound offer while playing: ${offered ? 'shown' : 'not needed, the sound ran'}`);
+    check(!after, 'after the show has ended there is no offer to hear the music');
+    await page.close();
+  }
+
+  // The icon comes once.
+  {
+    const page = await openPage(browser, []);
+    const icons = [];
+    page.on('request', (request) => {
+      if (/favicon\.ico/.test(request.url())) icons.push(request.url());
+    });
+    await page.goto(baseUrl + '?window&at=2');
+    await page.waitForFunction(() => document.title === 'davirize at 2', {timeout: 120000});
+    await waitForFrames(page, 5);
+    check(icons.length <= 1, 'the icon is fetched once at most', icons.join(', '));
+    await page.close();
+  }
+  await problemsCheck(problems, 'what a screen reader and a keyboard get');
+}
+
+// A slow network (1.6 Mbit/s, 150 ms): the question comes as soon as the program runs, long
+// before the data have arrived, and after the answer the page says how much has come.
+async function slowNetwork(browser, problems) {
+  const page = await openPage(browser, problems);
+  const session = await page.createCDPSession();
+  await session.send('Network.enable');
+  await session.send('Network.setCacheDisabled', {cacheDisabled: true});
+  await session.send('Network.emulateNetworkConditions', {
+    offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 1.6e6 / 8});
+  const started = Date.now();
+  await page.goto(baseUrl, {waitUntil: 'domcontentloaded'});
+  await page.waitForSelector('#question:not([hidden])', {timeout: 120000});
+  const asked = Date.now() - started;
+  await page.click('#question-buttons button[data-answer="no"]');
+  const progress = await page.waitForFunction(() => {
+    const loading = document.getElementById('loading');
+    return !loading.hidden && /[\d.]+ of [\d.]+ MB/.test(loading.textContent) && loading.textContent;
+  }, {timeout: 30000, polling: 50}).then((handle) => handle.jsonValue(), () => null);
+  await page.waitForFunction(() => (Module.davirizeFramesShown || 0) >= 1, {timeout: 120000});
+  const firstFrame = Date.now() - started;
+  const dataArrived = await page.evaluate(() => Math.max(...performance.getEntriesByType('resource')
+      .filter((entry) => /davirize\.avfs|muzak\.mp3/.test(entry.name)).map((entry) => entry.responseEnd)));
+  console.log(`  throttled: the question after ${asked} ms, the data whole after ${Math.round(dataArrived)} ms, ` +
+              `the first frame after ${firstFrame} ms`);
+  check(asked < dataArrived / 2, 'on a slow network the question comes well before the data',
+        `${asked} ms against ${Math.round(dataArrived)} ms`);
+  check(progress !== null, 'after the answer the page shows how much of the data has come', progress);
+  const loadingGone = await page.$eval('#loading', (l) => l.hidden);
+  check(loadingGone, 'the progress goes once the show runs');
+  await page.close();
+  await problemsCheck(problems, 'the slow network');
+}
+
 const checks = {
   'golden-part-one': (browser, problems) =>
     goldenFrames(browser, problems, profileDir, {part: 1, at: '3.3', label: 'part one with stars'}),
@@ -915,6 +1238,10 @@ const checks = {
   'viewer': viewer,
   'context-loss': contextLoss,
   'dense-screen': denseScreen,
+  'strict-policy': strictPolicy,
+  'phone-bar': phoneBar,
+  'accessibility': accessibility,
+  'slow-network': slowNetwork,
 };
 if (!profileDir || !(checkName in checks) || !(engine in launchers)) {
   console.error('usage: browser_test.mjs ' + Object.keys(checks).join('|') +

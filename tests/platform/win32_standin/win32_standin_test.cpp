@@ -122,7 +122,13 @@ bool backend::frameForReading(HWND window, int* width, int* height) {
     return true;
 }
 
-void backend::showStatus(HWND window, int64_t tick, bool paused, const char* text) {}
+bool backend::showStatus(HWND window, int64_t tick, bool paused, const char* text) {
+    return true;
+}
+
+bool backend::toggleFullscreen(HWND window) {
+    return false;
+}
 
 void backend::pollEvents() {
     ++eventPolls;

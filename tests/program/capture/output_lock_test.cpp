@@ -16,6 +16,7 @@
 
 #include "program/capture/output_lock.h"
 #include "program/capture/signal_name.h"
+#include "program/capture/temporary_files.h"
 
 namespace fs = std::filesystem;
 
@@ -178,6 +179,38 @@ TEST(SignalNameTest, NamesWhatAUserSendsAndNumbersTheRest) {
     };
     for (const auto& [number, name] : cases) {
         EXPECT_EQ(signalName(number), name) << number;
+    }
+}
+
+// The user may rename the output's folder while a recording runs: the lock file and every noted
+// file go from the folder they were made in, on an orderly end as when the run is abandoned, and
+// a new folder under the old name is left alone.
+TEST_F(OutputLockTest, FolderRenamedDuringTheRunIsLeftWithNothingOfTheRun) {
+    for (bool abandoned : {false, true}) {
+        SCOPED_TRACE(abandoned ? "abandoned" : "orderly end");
+        const std::string out = folder_ + "/out";
+        const std::string renamed = folder_ + "/renamed";
+        fs::create_directory(out);
+        std::string error;
+        ASSERT_TRUE(lockRecording(out + "/show.mkv", error)) << error;
+        {
+            const auto hold = holdTemporaryFiles();
+            std::ofstream(out + "/.davirize.partial-abcdef") << "partial";
+            noteTemporaryFile(TemporaryFile::partialVideo, out + "/.davirize.partial-abcdef");
+        }
+        fs::rename(out, renamed);
+        fs::create_directory(out);
+        std::ofstream(out + "/.davirize.partial-abcdef") << "someone else's";
+        if (abandoned) {
+            removeTemporaryFilesAtOnce();
+        } else {
+            removeTemporaryFile(TemporaryFile::partialVideo);
+        }
+        unlockRecording();
+        EXPECT_TRUE(fs::is_empty(renamed));
+        EXPECT_TRUE(fs::exists(out + "/.davirize.partial-abcdef"));
+        fs::remove_all(out);
+        fs::remove_all(renamed);
     }
 }
 

@@ -116,7 +116,7 @@ TEST_F(OutputFileTest, WhatIsNotARegularFileIsNeverWrittenOrReplaced) {
         for (ExistingFile existing : {ExistingFile::kept, ExistingFile::replaced}) {
             std::string error;
             EXPECT_EQ(writeOutputFile(c.target, newBytes.data(), newBytes.size(), existing, error),
-                      OutputStatus::failed)
+                      OutputStatus::notAFile)
                 << c.target;
             EXPECT_EQ(error, "cannot write " + c.target + ": it is " + c.kind +
                                  ", not a regular file; it is never replaced");
@@ -124,7 +124,7 @@ TEST_F(OutputFileTest, WhatIsNotARegularFileIsNeverWrittenOrReplaced) {
         writeText("finished", "done");
         std::string error;
         EXPECT_EQ(moveIntoPlace(path("finished"), c.target, ExistingFile::replaced, error),
-                  OutputStatus::failed)
+                  OutputStatus::notAFile)
             << c.target;
         EXPECT_EQ(readText(path("finished")), "done") << "the finished file stays where it was";
         fs::remove(path("finished"));
@@ -260,44 +260,116 @@ TEST_F(OutputFileTest, FailedWriteLeavesOnlyWhatWasThereWithTheSameReasonFromEve
 }
 
 // A numbered file (the viewer's screenshots) never replaces one written before under its name,
-// nor anything else.
+// nor anything else: whatever has a name, the next number is taken, and nothing is written
+// through a link.
 TEST_F(OutputFileTest, NumberedFileTakesTheFirstFreeNameAndLeavesEverythingElse) {
+    enum class Planted { none, linkToNothing, linkToFile, pipe, folder };
     struct Case {
+        const char* name;
         std::vector<std::string> filesBefore;
-        bool linkBefore;      // "shot.png" is a link to a file that is not there
-        const char* written;  // nullptr: refused
+        Planted planted;      // what stands at "shot.png" besides the files
+        const char* written;  // the name the new file takes
     };
     const Case cases[] = {
-        {{}, false, "shot.png"},
-        {{"shot.png"}, false, "shot-2.png"},
-        {{"shot.png", "shot-2.png", "shot-4.png"}, false, "shot-3.png"},
-        {{}, true, nullptr},
+        {"FreeName", {}, Planted::none, "shot.png"},
+        {"FileTaken", {"shot.png"}, Planted::none, "shot-2.png"},
+        {"GapTaken", {"shot.png", "shot-2.png", "shot-4.png"}, Planted::none, "shot-3.png"},
+        {"LinkToNothing", {}, Planted::linkToNothing, "shot-2.png"},
+        {"LinkToFile", {"target.png"}, Planted::linkToFile, "shot-2.png"},
+        {"Pipe", {}, Planted::pipe, "shot-2.png"},
+        {"Folder", {}, Planted::folder, "shot-2.png"},
+        {"PipeThenFile", {"shot-2.png"}, Planted::pipe, "shot-3.png"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.written == nullptr ? "link" : c.written);
+        SCOPED_TRACE(c.name);
         fs::remove_all(folder_);
         fs::create_directory(folder_);
         for (const std::string& name : c.filesBefore) {
             writeText(name, "earlier " + name);
         }
-        if (c.linkBefore) {
+        if (c.planted == Planted::linkToNothing || c.planted == Planted::linkToFile) {
             fs::create_symlink(path("target.png"), path("shot.png"));
+        } else if (c.planted == Planted::pipe) {
+            ASSERT_EQ(mkfifo(path("shot.png").c_str(), 0600), 0);
+        } else if (c.planted == Planted::folder) {
+            fs::create_directory(path("shot.png"));
         }
         std::map<std::string, std::string> expected = snapshot();
 
         std::string error;
         const std::string written =
             writeNumberedFile(path("shot.png"), newBytes.data(), newBytes.size(), error);
-        if (c.written == nullptr) {
-            EXPECT_EQ(written, "");
-            EXPECT_NE(error.find("cannot write " + path("shot.png")), std::string::npos) << error;
-            EXPECT_EQ(error.find('\n'), std::string::npos);
-        } else {
-            EXPECT_EQ(written, path(c.written)) << error;
-            expected[c.written] = "file new";
-        }
+        EXPECT_EQ(written, path(c.written)) << error;
+        expected[c.written] = "file new";
         EXPECT_EQ(snapshot(), expected);
     }
+}
+
+// A folder where no new file can be made is one line, not a search of every number.
+TEST_F(OutputFileTest, NumberedFileInAFolderThatCannotBeWrittenIsOneLine) {
+    std::string error;
+    EXPECT_EQ(writeNumberedFile(path("absent/shot.png"), newBytes.data(), newBytes.size(), error),
+              "");
+    EXPECT_EQ(error, "cannot write " + path("absent/shot.png") + ": No such file or directory");
+}
+
+// Moves the process into `folder` for one test and back, also when the test fails, keeping the
+// folder it came from as the outputs' starting folder meanwhile and the working folder after.
+class StartedIn {
+public:
+    explicit StartedIn(const std::string& started, const std::string& movedTo)
+        : previous_(fs::current_path()) {
+        fs::current_path(started);
+        std::string error;
+        kept_ = keepStartingFolder(error);
+        EXPECT_TRUE(kept_) << error;
+        fs::current_path(movedTo);
+    }
+    ~StartedIn() {
+        fs::current_path(previous_);
+        std::string error;
+        EXPECT_TRUE(keepStartingFolder(error)) << error;
+    }
+    bool kept() const { return kept_; }
+
+private:
+    fs::path previous_;
+    bool kept_ = false;
+};
+
+// The Linux program leaves the folder it was started in for its data folder: a relative name
+// still means the folder it was started in, by every writer, even once that folder is renamed.
+TEST_F(OutputFileTest, RelativeNamesMeanTheStartingFolderAfterTheProgramMoves) {
+    fs::create_directory(path("started"));
+    fs::create_directory(path("data"));
+    const StartedIn run(path("started"), path("data"));
+    ASSERT_TRUE(run.kept());
+    std::string error;
+    ASSERT_EQ(
+        writeOutputFile("kept.txt", newBytes.data(), newBytes.size(), ExistingFile::kept, error),
+        OutputStatus::ok)
+        << error;
+    EXPECT_EQ(writeNumberedFile("shot.png", newBytes.data(), newBytes.size(), error), "shot.png")
+        << error;
+    EXPECT_EQ(writeNumberedFile("shot.png", newBytes.data(), newBytes.size(), error), "shot-2.png")
+        << error;
+    std::string temporary;
+    ASSERT_TRUE(createFileBeside("recording.mkv", temporary, error)) << error;
+    EXPECT_EQ(moveIntoPlace(temporary, "recording.mkv", ExistingFile::replaced, error),
+              OutputStatus::ok)
+        << error;
+    EXPECT_EQ(checkOutputPlace("kept.txt", ExistingFile::kept, error), OutputStatus::exists);
+    fs::rename(path("started"), path("renamed"));
+    EXPECT_EQ(writeNumberedFile("shot.png", newBytes.data(), newBytes.size(), error), "shot-3.png")
+        << error;
+    EXPECT_EQ(snapshot(), (std::map<std::string, std::string>{{"renamed", "folder"},
+                                                              {"data", "folder"},
+                                                              {"kept.txt", "file new"},
+                                                              {"shot.png", "file new"},
+                                                              {"shot-2.png", "file new"},
+                                                              {"shot-3.png", "file new"},
+                                                              {"recording.mkv", "file "}}));
+    EXPECT_TRUE(fs::is_empty(path("data")));
 }
 
 TEST(NumberedFileNameTest, LaterNamesAreNumberedBeforeTheExtension) {

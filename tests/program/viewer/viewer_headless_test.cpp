@@ -9,6 +9,7 @@
 // this test's own clock (platform/music_control.h), a tick a frame while playing.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <deque>
 #include <fstream>
@@ -30,6 +31,7 @@
 #include "platform/win32_standin/message_queue.h"
 #include "program/capture/png_frames.h"
 #include "program/output_file/output_file.h"
+#include "program/viewer/overlay.h"
 #include "program/viewer/viewer.h"
 #include "shell/display.h"
 
@@ -183,6 +185,7 @@ int runShow(bool viewerMovesShowTime, FrameSink sink, void* user) {
 struct TestMusic {
     int64_t heard = 0;
     bool paused = false;
+    bool muted = false;
 } music;
 
 }  // namespace
@@ -193,6 +196,9 @@ void moveMusicTo(int64_t moment) {
 }
 void pauseMusic(bool paused) {
     music.paused = paused;
+}
+void muteMusic(bool muted) {
+    music.muted = muted;
 }
 int64_t musicTimeHeard() {
     return music.heard;
@@ -373,6 +379,8 @@ TEST(ViewerOnTheShowTest, EveryPathToATickShowsTheRecordedFrameOfThatTick) {
     run.script.push_back(prepare([] { pressKey(keyS); }));
 
     startViewer();
+    // Every frame presented is compared with the recording: no status on the picture.
+    viewerShowStatusOnPicture(false);
     const int exitCode = runShow(true, viewerFrame, &run);
 
     EXPECT_EQ(exitCode, 0);
@@ -413,6 +421,84 @@ TEST(ViewerOnTheShowTest, EveryPathToATickShowsTheRecordedFrameOfThatTick) {
             }
         }
     }
+}
+
+// The status on the picture, after a key: a frame presented with it, the screenshot of that frame
+// without it, and the frames after it fades as plain as the recording.
+struct StatusRun {
+    int stage = 0;
+    uint64_t frames = 0;
+    bool shownOnPresentedFrame = false;
+    bool presentedDiffered = false;
+    bool fadedFrameSame = false;
+    std::chrono::steady_clock::time_point waitStart;
+};
+
+void statusFrame(const uint8_t* rgba, int frameWidth, int frameHeight, void* user) {
+    StatusRun& run = *static_cast<StatusRun*>(user);
+    ++run.frames;
+    const bool plain = frameWidth == width && frameHeight == height &&
+                       sameColours(rgba, recordedFrame(screenshotTick));
+    switch (run.stage) {
+        case 0:  // paused at the tick, then a key that shows the status, and S
+            viewerSetPaused(true);
+            viewerSeekToTick(screenshotTick);
+            pressKey('M');
+            pressKey(keyS);
+            run.stage = 1;
+            break;
+        case 1:  // the messages have reached the viewer once this frame was drawn
+            if (viewerActions() >= 2) {
+                run.stage = 2;
+            }
+            break;
+        case 2:  // drawn after both keys: the status is on it
+            run.shownOnPresentedFrame = textOnLastFrame();
+            run.presentedDiffered = !plain;
+            run.waitStart = std::chrono::steady_clock::now();
+            run.stage = 3;
+            break;
+        case 3:  // until it has faded, for as long as the status lasts and a margin
+            if (!textOnLastFrame()) {
+                run.fadedFrameSame = plain;
+                run.stage = 4;
+            } else if (std::chrono::steady_clock::now() - run.waitStart >
+                       std::chrono::seconds(60)) {
+                ADD_FAILURE() << "the status never faded";
+                run.stage = 4;
+            }
+            break;
+        case 4:
+            pressKey(keyEscape);
+            run.stage = 5;
+            break;
+        default:
+            break;
+    }
+    if (run.frames == framesAllowed * 100) {
+        ADD_FAILURE() << "the script did not finish";
+        postWindowMessage(windowHandle, WM_CLOSE, 0, 0);
+    }
+}
+
+TEST(ViewerOnTheShowTest, StatusOnThePictureIsNeverInAScreenshotAndFadesToThePlainFrame) {
+    if (showRunInThisProcess) {
+        GTEST_SKIP() << "one run of the show per process; CTest runs each test on its own";
+    }
+    const Screenshot screenshot(screenshotTick);
+    StatusRun run;
+    startViewer();
+    const int exitCode = runShow(true, statusFrame, &run);
+
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(run.stage, 5);
+    EXPECT_TRUE(music.muted);
+    EXPECT_TRUE(run.shownOnPresentedFrame) << "no status on the frame after the keys";
+    EXPECT_TRUE(run.presentedDiffered) << "the status drew nothing on the picture";
+    EXPECT_TRUE(run.fadedFrameSame) << "the frame after the status faded is not the plain frame";
+    const Pixels saved = readPicture(screenshot.path);
+    EXPECT_TRUE(!saved.empty() && sameColours(saved.data(), recordedFrame(screenshotTick)))
+        << screenshot.path << " is not the recorded frame of tick " << screenshotTick;
 }
 
 struct KeyEvent {

@@ -29,6 +29,7 @@ int64_t ticksRun = 0;
 int64_t showTime = 0;
 int64_t musicAt = 0;
 bool musicPaused = false;
+bool musicMuted = false;
 int64_t heard = 0;
 
 void runTick(int64_t moment) {
@@ -58,6 +59,9 @@ void moveMusicTo(int64_t moment) {
 }
 void pauseMusic(bool pause) {
     musicPaused = pause;
+}
+void muteMusic(bool mute) {
+    musicMuted = mute;
 }
 int64_t musicTimeHeard() {
     return heard;
@@ -158,7 +162,52 @@ INSTANTIATE_TEST_SUITE_P(
                                  playTo(20);
                                  press(0x24);
                              },
-                             0}),
+                             0},
+                    PathCase{"PeriodAndCommaStepATickPausingFirst",
+                             [] {
+                                 playTo(20);
+                                 press(0xBE);  // . : 21, paused
+                                 EXPECT_TRUE(viewerPaused());
+                                 press(0xBE);  // 22
+                                 press(0xBC);  // , : 21
+                                 press(0xBE);  // 22
+                                 press(0xBE);  // 23
+                             },
+                             23},
+                    PathCase{"EndFindsTheHeldEndWhenItIsNotYetKnown",
+                             [] {
+                                 playTo(10);
+                                 press(0x23);
+                                 EXPECT_TRUE(viewerPaused());
+                                 EXPECT_EQ(viewerLastTick(), endingTick - 1);
+                             },
+                             endingTick - 1},
+                    PathCase{"EndAgainOnceTheEndIsKnown",
+                             [] {
+                                 press(0x23);
+                                 press(0x24);
+                                 press(0x23);
+                             },
+                             endingTick - 1},
+                    PathCase{"LoopPlaysAgainFromTheStartInsteadOfHolding",
+                             [] {
+                                 press('L');
+                                 playTo(100);  // past the end: back to the start, playing
+                                 EXPECT_FALSE(viewerPaused());
+                                 EXPECT_TRUE(viewerLooping());
+                                 playTo(5);
+                             },
+                             5},
+                    PathCase{"MuteHelpAndFullscreenLeaveTheTickAlone",
+                             [] {
+                                 playTo(30);
+                                 press('M');
+                                 press('H');
+                                 press(0xBF);  // ?
+                                 press('F');
+                                 press(0x7A);  // F11
+                             },
+                             30}),
     [](const testing::TestParamInfo<PathCase>& param) { return param.param.name; });
 
 TEST_F(ViewerTest, HoldsTheLastTickInsteadOfEndingAndPlaysAgainFromTheStart) {
@@ -222,6 +271,41 @@ TEST_F(ViewerTest, LeavesOtherKeysToTheShow) {
     press('S');
     EXPECT_TRUE(viewerTakeScreenshotRequest());
     EXPECT_FALSE(viewerTakeScreenshotRequest());
+}
+
+TEST_F(ViewerTest, MuteSilencesTheMusicWhereItIsAndLoopAndHelpToggle) {
+    playTo(12);
+    press('M');
+    EXPECT_TRUE(viewerMuted());
+    EXPECT_TRUE(musicMuted);
+    EXPECT_FALSE(musicPaused) << "muted music plays on";
+    EXPECT_EQ(viewerPictureText(), "0.24 s, muted");
+    EXPECT_EQ(viewerStatusText(), "0.24 s");
+    press('M');
+    EXPECT_FALSE(musicMuted);
+
+    press('L');
+    EXPECT_EQ(viewerPictureText(), "0.24 s, loop");
+    press('L');
+    EXPECT_FALSE(viewerLooping());
+
+    press('H');
+    EXPECT_TRUE(viewerHelpShown());
+    press(0xBF);
+    EXPECT_FALSE(viewerHelpShown());
+}
+
+TEST_F(ViewerTest, FullscreenIsAskedOncePerKeyAndEveryActionCounts) {
+    const uint64_t before = viewerActions();
+    EXPECT_FALSE(viewerTakeFullscreenRequest());
+    press('F');
+    EXPECT_TRUE(viewerTakeFullscreenRequest());
+    EXPECT_FALSE(viewerTakeFullscreenRequest());
+    press(0x7A);
+    EXPECT_TRUE(viewerTakeFullscreenRequest());
+    EXPECT_EQ(viewerActions(), before + 2);
+    EXPECT_FALSE(viewerTakesKey(WM_KEYDOWN, 0x10));
+    EXPECT_EQ(viewerActions(), before + 2) << "Shift alone is no action";
 }
 
 TEST(ViewerNamesTest, ShowTimeInWholeHundredths) {
