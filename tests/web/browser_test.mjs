@@ -804,7 +804,15 @@ async function contextLoss(browser, problems) {
   await paused.goto(baseUrl + '?viewer&window&at=7');
   await paused.waitForFunction(
       () => document.getElementById('viewer-time').textContent === '7.00 s, paused', {timeout: 120000});
+  // Where the browser holds the sound back (Firefox), its offer lies over the picture's corner
+  // until a click: the visitor's click takes it away before the picture is compared.
+  if (await paused.$eval('#sound', (button) => !button.hidden)) {
+    await paused.click('#sound');
+    await paused.waitForSelector('#sound[hidden]', {timeout: 10000});
+  }
   await waitForFrames(paused, 2);
+  const heldBefore = await (await paused.$('#canvas')).screenshot({type: 'png'});
+  await checkNativeTick(comparePage, nativeFrame, heldBefore, 350, 'the paused frame before the loss');
   await loseContext(paused);
   const held = await shotAfterRestore(paused);
   check(held !== null, 'in the paused viewer the held frame comes back within 3 s of the restore');
