@@ -556,7 +556,7 @@ async function withShift(page, key) {
 
 // ?viewer: the bar under the picture, the scrubber's seek to 7.0 s and the paused frame there
 // against the native recording (tick 350), the screenshot download holding that frame, the keys
-// and buttons, and play again; ?viewer&at= paused at its moment; then a page without ?viewer,
+// and buttons, and play again; M, End, F, L; ?viewer&at= paused at its moment; then a page without ?viewer,
 // which has no bar and leaves the keys alone.
 async function viewer(browser, problems) {
   const nativeFrame = nativeFrames();
@@ -631,6 +631,8 @@ async function viewer(browser, problems) {
     ['Shift+Left steps back a tick', () => withShift(page, 'ArrowLeft'), '8.00 s, paused'],
     ['Left seeks back a second', () => page.keyboard.press('ArrowLeft'), '7.00 s, paused'],
     ['Home goes to the start', () => page.keyboard.press('Home'), '0.00 s, paused'],
+    ['. steps a tick', () => page.keyboard.press('.'), '0.02 s, paused'],
+    [', steps back a tick', () => page.keyboard.press(','), '0.00 s, paused'],
   ];
   for (const [what, act, expected] of steps) {
     await act();
@@ -642,7 +644,45 @@ async function viewer(browser, problems) {
   if (stepped) await checkNativeTick(comparePage, nativeFrame, stepped, 351, 'the screenshot davirize-7.02s.png');
   await page.keyboard.press(' ');
   check(await statusBecomes(/^(0\.[1-9]\d|[1-9]\d*\.\d\d) s$/), 'Space plays on from there', await status());
-  const scrollKeys = [' ', 'ArrowLeft', 'ArrowRight', 'Home'];
+  // M mutes the sound alone: the time runs on.
+  const beforeMute = await status();
+  await page.keyboard.press('m');
+  const timeRuns = await page.waitForFunction(
+      (before) => /^\d+\.\d\d s$/.test(document.getElementById('viewer-time').textContent) &&
+                  document.getElementById('viewer-time').textContent !== before,
+      {timeout: 20000}, beforeMute).then(() => true, () => false);
+  check(timeRuns, 'M leaves the time running', beforeMute + ' then ' + await status());
+  await page.keyboard.press('End');
+  check(await statusBecomes(/^26\.36 s, paused$/), 'End holds the end, 26.36 s', await status());
+  // F: the picture fills the screen, and F again gives the page its 640 x 480 picture back.
+  const screenState = () => page.evaluate(() => {
+    const canvas = document.getElementById('canvas').getBoundingClientRect();
+    return {fullscreen: document.fullscreenElement !== null, size: [canvas.width, canvas.height],
+            screen: [innerWidth, innerHeight]};
+  });
+  const fullscreenBecomes = (on) => page.waitForFunction(
+      (wanted) => (document.fullscreenElement !== null) === wanted, {timeout: 20000}, on)
+      .then(() => true, () => false);
+  await page.keyboard.press('f');
+  const enteredFull = await fullscreenBecomes(true);
+  const inFull = await screenState();
+  check(enteredFull && (Math.abs(inFull.size[0] - inFull.screen[0]) <= 4 ||
+                        Math.abs(inFull.size[1] - inFull.screen[1]) <= 4),
+        'F takes the picture to fullscreen, as large as the screen allows', JSON.stringify(inFull));
+  await page.keyboard.press('f');
+  const leftFull = await fullscreenBecomes(false);
+  const inWindow = await screenState();
+  check(leftFull && inWindow.size.join() === '640,480', 'F again gives the 640 x 480 picture back',
+        JSON.stringify(inWindow));
+  check(await statusBecomes(/^26\.36 s, paused$/), 'fullscreen leaves the held end as it was', await status());
+  // L, played on from 26.00 s: at the end the show goes on from the start by itself.
+  await page.keyboard.press('l');
+  await page.keyboard.press('Home');
+  for (let second = 0; second < 26; second++) await page.keyboard.press('ArrowRight');
+  check(await statusBecomes(/^26\.00 s, paused$/), 'Right 26 times from the start: 26.00 s', await status());
+  await page.keyboard.press(' ');
+  check(await statusBecomes(/^\d\.\d\d s$/), 'with L the end goes on from the start', await status());
+  const scrollKeys = [' ', 'ArrowLeft', 'ArrowRight', 'Home', 'End'];
   const letThrough = (await page.evaluate(() => window.keysLetThrough)).filter((key) => scrollKeys.includes(key));
   check(letThrough.length === 0, 'the page does not scroll on the viewer\'s keys', letThrough.join());
   await page.close();
