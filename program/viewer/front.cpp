@@ -154,12 +154,17 @@ BOOL WINAPI davirizeSwapBuffers(HDC deviceContext) {
         saveScreenshot(deviceContext);
     }
     drawStatusOnPicture();
-    if (viewerTakeFullscreenRequest() && !toggleFullscreen(deviceContext)) {
-        std::fprintf(stderr, "davirize: fullscreen is not available here\n");
+    // In fullscreen the title is not seen: the status is shown again, where it is seen now.
+    bool statusPlaceChanged = false;
+    if (viewerTakeFullscreenRequest()) {
+        statusPlaceChanged = toggleFullscreen(deviceContext);
+        if (!statusPlaceChanged) {
+            std::fprintf(stderr, "davirize: fullscreen is not available here\n");
+        }
     }
     const BOOL presented = SwapBuffers(deviceContext);
     viewerAfterFrame();
-    if (viewerStatusChanged()) {
+    if (viewerStatusChanged() || statusPlaceChanged) {
         statusSeenBesidePicture = showViewerStatus(deviceContext, viewerTick(), viewerPaused(),
                                                    viewerStatusText().c_str());
     }
