@@ -7,7 +7,7 @@
 
 ShowState keepShowState() {
     ShowState state;
-#define DAVIRIZE_KEEP_GLOBAL(type, global) state.global = global;
+#define DAVIRIZE_KEEP_GLOBAL(type, global, kind) state.global = global;
     DAVIRIZE_SHOW_STATE_GLOBALS(DAVIRIZE_KEEP_GLOBAL)
 #undef DAVIRIZE_KEEP_GLOBAL
     for (int i = 0; i < starCount; ++i) {
@@ -19,7 +19,7 @@ ShowState keepShowState() {
 }
 
 void restoreShowState(const ShowState& state) {
-#define DAVIRIZE_RESTORE_GLOBAL(type, global) global = state.global;
+#define DAVIRIZE_RESTORE_GLOBAL(type, global, kind) global = state.global;
     DAVIRIZE_SHOW_STATE_GLOBALS(DAVIRIZE_RESTORE_GLOBAL)
 #undef DAVIRIZE_RESTORE_GLOBAL
     for (int i = 0; i < starCount; ++i) {
@@ -30,9 +30,9 @@ void restoreShowState(const ShowState& state) {
 }
 
 bool operator==(const ShowState& a, const ShowState& b) {
-#define DAVIRIZE_SAME_GLOBAL(type, global) \
-    if (a.global != b.global) {            \
-        return false;                      \
+#define DAVIRIZE_SAME_GLOBAL(type, global, kind) \
+    if (a.global != b.global) {                  \
+        return false;                            \
     }
     DAVIRIZE_SHOW_STATE_GLOBALS(DAVIRIZE_SAME_GLOBAL)
 #undef DAVIRIZE_SAME_GLOBAL

@@ -11,21 +11,23 @@
 
 #include "timeline/star_burst.h"
 
-// ENTRY(type, global): each global of the tick, with the plain type it is kept as.
-#define DAVIRIZE_SHOW_STATE_GLOBALS(ENTRY) \
-    ENTRY(float, animTime)                 \
-    ENTRY(float, slideTimer)               \
-    ENTRY(uint64_t, musicPosition)         \
-    ENTRY(uint32_t, levelLeft)             \
-    ENTRY(uint32_t, levelRight)            \
-    ENTRY(int32_t, currentPart)            \
-    ENTRY(int32_t, slideIndex)             \
-    ENTRY(int32_t, fadeLevel)              \
-    ENTRY(uint8_t, starsActive)            \
-    ENTRY(uint8_t, quitRequested)          \
-    ENTRY(float, starClock)
+// ENTRY(type, global, kind): each global of the tick, with the plain type it is kept as, and how a
+// frame between two ticks shows it (timeline/show_blend.h): `blends` moves in proportion between
+// the two ticks, `switches` is the earlier tick's until the later tick's moment has come.
+#define DAVIRIZE_SHOW_STATE_GLOBALS(ENTRY)  \
+    ENTRY(float, animTime, blends)          \
+    ENTRY(float, slideTimer, blends)        \
+    ENTRY(uint64_t, musicPosition, blends)  \
+    ENTRY(uint32_t, levelLeft, blends)      \
+    ENTRY(uint32_t, levelRight, blends)     \
+    ENTRY(int32_t, currentPart, switches)   \
+    ENTRY(int32_t, slideIndex, switches)    \
+    ENTRY(int32_t, fadeLevel, blends)       \
+    ENTRY(uint8_t, starsActive, switches)   \
+    ENTRY(uint8_t, quitRequested, switches) \
+    ENTRY(float, starClock, blends)
 
-// The part of each star that the tick moves.
+// The part of each star that the tick moves; every field blends.
 #define DAVIRIZE_SHOW_STATE_STAR_FIELDS(ENTRY) \
     ENTRY(float, x)                            \
     ENTRY(float, y)                            \
@@ -34,12 +36,14 @@
 struct KeptStar {
 #define DAVIRIZE_KEPT_FIELD(type, field) type field;
     DAVIRIZE_SHOW_STATE_STAR_FIELDS(DAVIRIZE_KEPT_FIELD)
+#undef DAVIRIZE_KEPT_FIELD
 };
 
 struct ShowState {
-    DAVIRIZE_SHOW_STATE_GLOBALS(DAVIRIZE_KEPT_FIELD)
+#define DAVIRIZE_KEPT_GLOBAL(type, global, kind) type global;
+    DAVIRIZE_SHOW_STATE_GLOBALS(DAVIRIZE_KEPT_GLOBAL)
+#undef DAVIRIZE_KEPT_GLOBAL
     KeptStar stars[starCount];
-#undef DAVIRIZE_KEPT_FIELD
 };
 
 ShowState keepShowState();
