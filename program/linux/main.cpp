@@ -21,6 +21,7 @@
 #include "platform/music/music_preparation.h"
 #include "platform/sdl/sdl_hints.h"
 #include "platform/show_time.h"
+#include "program/viewer/smooth_frames.h"
 #include "program/viewer/viewer.h"
 #include "platform/win32.h"
 #include "platform/win32_standin/message_boxes.h"
@@ -68,6 +69,9 @@ int runHeadless(const ProgramOptions& options, bool displayMissing) {
     }
 
     enableShowTime();
+    if (options.smooth) {
+        enableSmoothFrames();
+    }
     useHeadlessDisplay(clientWidth, clientHeight, options.framesPerSecond);
     // Nobody is there to look at a fullscreen: the show gets its window.
     answerMessageBoxInAdvance(startQuestionText, IDNO);
@@ -108,6 +112,9 @@ int runDesktop(const ProgramOptions& options) {
     // and the textures, instead of after them.
     prepareMusicInBackground(musicFileName);
 
+    if (options.smooth) {
+        enableSmoothFrames();
+    }
     if (options.viewer) {
         startViewer();
     }

@@ -133,6 +133,11 @@ bool applyViewer(const std::string&, OptionParse* parse, std::string*) {
     return true;
 }
 
+bool applySmooth(const std::string&, OptionParse* parse, std::string*) {
+    parse->options->smooth = true;
+    return true;
+}
+
 bool applyRecord(const std::string& value, OptionParse* parse, std::string* error) {
     if (!hasVideoExtension(value)) {
         *error = "--record needs a file ending in .mp4, .mkv or .webm: '" + value + "'";
@@ -258,6 +263,11 @@ const std::vector<OptionRow>& optionTable() {
          "show time. At the end the last frame is held, paused, until Space plays the show "
          "again; Escape ends the run",
          applyViewer},
+        {"--smooth", nullptr, nullptr,
+         "show each frame at its own moment, blended between the show's 50 Hz ticks, so that a "
+         "faster screen or recording repeats no frame; with --record, --frames and --viewer (the "
+         "picture is then one tick behind the sound), not yet in a plain window",
+         applySmooth},
         {"--record", nullptr, "FILE",
          "render headless and write a video with the music; FILE ends in .mp4 (H.264 and AAC), "
          ".mkv (FFV1 and FLAC) or .webm, and needs ffmpeg",
@@ -437,8 +447,8 @@ bool parseArguments(int argc, const char* const* argv, ProgramOptions* options,
 }  // namespace
 
 const char* usageSynopsis() {
-    return "[--window | --fullscreen] [--viewer] [--record FILE | --frames DIR] [--from T] "
-           "[--to T] [--fps N] [--size WxH] [--force] [--version] [--help]";
+    return "[--window | --fullscreen] [--viewer] [--smooth] [--record FILE | --frames DIR] "
+           "[--from T] [--to T] [--fps N] [--size WxH] [--force] [--version] [--help]";
 }
 
 const char* usageIntroduction() {

@@ -25,6 +25,7 @@ struct ProgramOptions {
     bool version = false;
     bool force = false;   // --frames may replace the frames of an earlier run
     bool viewer = false;  // pause, seek, step and screenshots on the desktop
+    bool smooth = false;  // each frame at its own moment, between the ticks
     // The part of the show a recording holds, in ticks of show time: from fromTick on, before
     // toTick, or until the show ends when toTick is 0.
     int64_t fromTick = 0;

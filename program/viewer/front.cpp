@@ -17,6 +17,7 @@
 #include "program/output_file/output_file.h"
 #include "program/png_file/png_file.h"
 #include "program/viewer/overlay.h"
+#include "program/viewer/smooth_frames.h"
 #include "program/viewer/viewer.h"
 
 #ifdef _WIN32
@@ -134,22 +135,44 @@ MMRESULT WINAPI davirizeTimeSetEvent(UINT delay, UINT resolution, LPTIMECALLBACK
         return timeSetEvent(delay, resolution, callback, user, flags);
     }
     const UINT timerId = ++lastShowTimeTimerId;
-    addShowTimeTimer(int64_t{delay} * nanosecondsPerMillisecond, (flags & TIME_PERIODIC) != 0,
-                     [=] { callback(timerId, 0, user, 0, 0); });
+    addShowTimeTimer(int64_t{delay} * nanosecondsPerMillisecond, (flags & TIME_PERIODIC) != 0, [=] {
+        callback(timerId, 0, user, 0, 0);
+        smoothTickRan();
+    });
     return timerId;
 }
 
 LRESULT WINAPI davirizeDispatchMessageA(const MSG* message) {
-    if (viewerRuns() && message != nullptr && viewerTakesKey(message->message, message->wParam)) {
-        return 0;
+    if (!smoothFramesEnabled()) {
+        if (viewerRuns() && message != nullptr &&
+            viewerTakesKey(message->message, message->wParam)) {
+            return 0;
+        }
+        return DispatchMessageA(message);
     }
-    return DispatchMessageA(message);
+    // A key may seek or pause: the viewer works on the tick's own state, and the next frame's
+    // moment is found again after it.
+    smoothFrameDone();
+    LRESULT result = 0;
+    const bool viewer = viewerRuns();
+    if (!viewer || message == nullptr || !viewerTakesKey(message->message, message->wParam)) {
+        result = DispatchMessageA(message);
+    }
+    smoothFrameNext(viewer && viewerPaused());
+    return result;
 }
 
 BOOL WINAPI davirizeSwapBuffers(HDC deviceContext) {
     if (!viewerRuns()) {
-        return SwapBuffers(deviceContext);
+        if (!smoothFramesEnabled()) {
+            return SwapBuffers(deviceContext);
+        }
+        smoothFrameDone();
+        const BOOL presented = SwapBuffers(deviceContext);
+        smoothFrameNext(false);
+        return presented;
     }
+    smoothFrameDone();
     if (viewerTakeScreenshotRequest()) {
         saveScreenshot(deviceContext);
     }
@@ -168,5 +191,6 @@ BOOL WINAPI davirizeSwapBuffers(HDC deviceContext) {
         statusSeenBesidePicture = showViewerStatus(deviceContext, viewerTick(), viewerPaused(),
                                                    viewerStatusText().c_str());
     }
+    smoothFrameNext(viewerPaused());
     return presented;
 }
