@@ -18,21 +18,9 @@ T between(T earlier, T later, float fraction) {
     }
 }
 
-// A switch between the two ticks, or a value that starts again rather than moving on.
-bool startsAgain(const ShowState& earlier, const ShowState& later) {
-#define DAVIRIZE_SWITCHED_blends(global) false
-#define DAVIRIZE_SWITCHED_switches(global) earlier.global != later.global
-#define DAVIRIZE_SWITCHED(type, global, kind) \
-    if (DAVIRIZE_SWITCHED_##kind(global)) {   \
-        return true;                          \
-    }
-    DAVIRIZE_SHOW_STATE_GLOBALS(DAVIRIZE_SWITCHED)
-#undef DAVIRIZE_SWITCHED
-#undef DAVIRIZE_SWITCHED_switches
-#undef DAVIRIZE_SWITCHED_blends
-    // The fade only falls while it runs and the clocks only grow between resets.
-    return later.fadeLevel > earlier.fadeLevel || later.slideTimer < earlier.slideTimer ||
-           later.animTime < earlier.animTime || later.starClock < earlier.starClock;
+// What a frame never mixes: two parts, or the show with its end.
+bool partSwitches(const ShowState& earlier, const ShowState& later) {
+    return earlier.currentPart != later.currentPart || earlier.quitRequested != later.quitRequested;
 }
 
 ShowState kept;
@@ -47,9 +35,10 @@ ShowState blendShowStates(const ShowState& earlier, const ShowState& later, floa
     if (fraction >= 1.0f) {
         return later;
     }
-    if (startsAgain(earlier, later)) {
+    if (partSwitches(earlier, later)) {
         return earlier;
     }
+    // What switches stays the earlier tick's, from the copy; what blends moves in proportion.
     ShowState shown = earlier;
 #define DAVIRIZE_BLEND_blends(global) \
     shown.global = between(earlier.global, later.global, fraction);
@@ -59,6 +48,22 @@ ShowState blendShowStates(const ShowState& earlier, const ShowState& later, floa
 #undef DAVIRIZE_BLEND
 #undef DAVIRIZE_BLEND_switches
 #undef DAVIRIZE_BLEND_blends
+    // A value that starts again rather than moving on (a fade that starts again only falls from
+    // there, a clock set back to 0) is the earlier tick's until the later one's moment.
+    if (later.fadeLevel > earlier.fadeLevel) {
+        shown.fadeLevel = earlier.fadeLevel;
+    }
+    if (later.animTime < earlier.animTime) {
+        shown.animTime = earlier.animTime;
+    }
+    if (later.slideTimer < earlier.slideTimer) {
+        shown.slideTimer = earlier.slideTimer;
+    }
+    // The burst starts from its own beginning and ends all at once: its stars come with it.
+    if (later.starsActive != earlier.starsActive || later.starClock < earlier.starClock) {
+        shown.starClock = earlier.starClock;
+        return shown;
+    }
     for (int i = 0; i < starCount; ++i) {
 #define DAVIRIZE_BLEND_STAR(type, field) \
     shown.stars[i].field = between(earlier.stars[i].field, later.stars[i].field, fraction);

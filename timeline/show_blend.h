@@ -2,10 +2,11 @@
 // is as smooth as the screen that shows it and no frame repeats the one before.
 //
 // What blends (the clocks, the music position, the levels, the fade, the stars) moves in
-// proportion; what switches (the part, the slide, the burst, the end) stays the earlier tick's
-// until the later tick's moment has come. A pair of ticks across a switch, or across a value that
-// jumps back (a fade that starts again, a clock set back to 0), shows the earlier tick whole until
-// then: a frame never shows a mixture of two parts or two slides.
+// proportion; what switches (the slide, the burst, the end) stays the earlier tick's until the
+// later tick's moment has come, and so does a value that starts again rather than moving on (a
+// fade that starts again, a clock set back to 0, the stars of a burst that starts or ends). A pair
+// of ticks in two parts, or on both sides of the end, shows the earlier tick whole until then: a
+// frame never shows a mixture of two parts.
 #pragma once
 
 #include "timeline/show_state.h"

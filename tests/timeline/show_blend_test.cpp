@@ -41,6 +41,15 @@ ShowState shownAt(const std::vector<ShowState>& ticks, double momentInTicks) {
     return blendShowStates(ticks[n], ticks[n + 1], static_cast<float>(momentInTicks - n));
 }
 
+// Anything between two ticks that does not move on smoothly: a switch or a value that starts
+// again.
+bool stepSwitches(const ShowState& e, const ShowState& l) {
+    return e.currentPart != l.currentPart || e.slideIndex != l.slideIndex ||
+           e.starsActive != l.starsActive || e.quitRequested != l.quitRequested ||
+           l.fadeLevel > e.fadeLevel || l.animTime < e.animTime || l.slideTimer < e.slideTimer ||
+           l.starClock < e.starClock;
+}
+
 const std::vector<ShowState>& wholeRun() {
     static const std::vector<ShowState> ticks = runFromStart(1330);
     return ticks;
@@ -77,7 +86,7 @@ TEST(ShowBlendTest, FramesBetweenTicksMoveByTheirShareOfATick) {
             const size_t last = size_t(std::floor(now)) + 1;
             bool switched = false;
             for (size_t n = first; n < last; ++n) {
-                switched = switched || blendShowStates(ticks[n], ticks[n + 1], 0.5f) == ticks[n];
+                switched = switched || stepSwitches(ticks[n], ticks[n + 1]);
             }
             if (switched) {
                 continue;
@@ -102,56 +111,79 @@ TEST(ShowBlendTest, FramesBetweenTicksMoveByTheirShareOfATick) {
     }
 }
 
-// Where the show switches: the first tick of each part, the burst's start, a fade that starts
-// again. Every moment before the later tick shows the earlier tick whole, and the later tick's
-// moment shows it whole: never one part's clocks with the other's picture.
-TEST(ShowBlendTest, SwitchesComeWholeAtTheLaterTicksMoment) {
+// Where the show switches: the first tick of each part, a slide, the burst's start and end, a
+// fade that starts again, the end. Every moment before the later tick shows the switched values of
+// the earlier tick, the other values on their way, and across two parts the earlier tick whole;
+// the later tick's moment shows it whole.
+TEST(ShowBlendTest, SwitchesComeAtTheLaterTicksMoment) {
     const std::vector<ShowState>& ticks = wholeRun();
+    using Check = bool (*)(const ShowState& e, const ShowState& l);
     struct Switch {
         const char* what;
-        bool (*at)(const ShowState& earlier, const ShowState& later);
+        Check at;
+        // What a moment between the two shows of the earlier tick, besides the switches.
+        Check held;
     };
+    const Check whole = [](const ShowState& shown, const ShowState& e) { return shown == e; };
     const Switch switches[] = {
         {"a part",
-         [](const ShowState& e, const ShowState& l) { return e.currentPart != l.currentPart; }},
+         [](const ShowState& e, const ShowState& l) { return e.currentPart != l.currentPart; },
+         whole},
+        {"the end",
+         [](const ShowState& e, const ShowState& l) { return e.quitRequested != l.quitRequested; },
+         whole},
         {"a slide",
-         [](const ShowState& e, const ShowState& l) { return e.slideIndex != l.slideIndex; }},
+         [](const ShowState& e, const ShowState& l) {
+             return e.currentPart == l.currentPart && e.slideIndex != l.slideIndex;
+         },
+         [](const ShowState& shown, const ShowState& e) {
+             return shown.slideIndex == e.slideIndex;
+         }},
         {"the burst's start",
          [](const ShowState& e, const ShowState& l) {
-             return e.starsActive == 0 && l.starsActive == 1;
+             return e.currentPart == l.currentPart && e.starsActive == 0 && l.starsActive == 1;
+         },
+         [](const ShowState& shown, const ShowState& e) {
+             return shown.starsActive == 0 && shown.starClock == e.starClock &&
+                    shown.stars[0].x == e.stars[0].x && shown.stars[7].alpha == e.stars[7].alpha;
          }},
         {"the burst's end",
          [](const ShowState& e, const ShowState& l) {
-             return e.starsActive == 1 && l.starsActive == 0;
+             return e.currentPart == l.currentPart && e.starsActive == 1 && l.starsActive == 0;
+         },
+         [](const ShowState& shown, const ShowState& e) {
+             return shown.starsActive == 1 && shown.stars[3].alpha == e.stars[3].alpha;
          }},
         {"a fade that starts again",
-         [](const ShowState& e, const ShowState& l) { return l.fadeLevel > e.fadeLevel; }},
-        {"the end",
-         [](const ShowState& e, const ShowState& l) { return e.quitRequested != l.quitRequested; }},
+         [](const ShowState& e, const ShowState& l) { return l.fadeLevel > e.fadeLevel; },
+         [](const ShowState& shown, const ShowState& e) { return shown.fadeLevel == e.fadeLevel; }},
     };
     for (const Switch& s : switches) {
         SCOPED_TRACE(s.what);
         int seen = 0;
         for (size_t n = 0; n + 1 < ticks.size(); ++n) {
-            if (!s.at(ticks[n], ticks[n + 1])) {
+            const ShowState& e = ticks[n];
+            const ShowState& l = ticks[n + 1];
+            if (!s.at(e, l)) {
                 continue;
             }
             ++seen;
             SCOPED_TRACE(n);
             for (float fraction : {0.0f, 0.01f, 0.25f, 0.5f, 0.75f, 0.99f}) {
-                EXPECT_EQ(blendShowStates(ticks[n], ticks[n + 1], fraction), ticks[n]) << fraction;
+                SCOPED_TRACE(fraction);
+                const ShowState shown = blendShowStates(e, l, fraction);
+                EXPECT_TRUE(s.held(shown, e));
+                // Never a part, a slide or a burst of the later tick before its moment.
+                EXPECT_EQ(shown.currentPart, e.currentPart);
+                EXPECT_EQ(shown.slideIndex, e.slideIndex);
+                EXPECT_EQ(shown.starsActive, e.starsActive);
+                EXPECT_EQ(shown.quitRequested, e.quitRequested);
+                if (e.currentPart == l.currentPart && l.animTime > e.animTime) {
+                    EXPECT_GE(shown.animTime, e.animTime);
+                    EXPECT_LE(shown.animTime, l.animTime);
+                }
             }
-            EXPECT_EQ(blendShowStates(ticks[n], ticks[n + 1], 1.0f), ticks[n + 1]);
-            // The pair before the switch still blends: the switch holds back only its own step.
-            if (n > 0 && !s.at(ticks[n - 1], ticks[n]) &&
-                ticks[n - 1].currentPart == ticks[n].currentPart &&
-                ticks[n - 1].slideIndex == ticks[n].slideIndex &&
-                ticks[n - 1].starsActive == ticks[n].starsActive &&
-                ticks[n].fadeLevel <= ticks[n - 1].fadeLevel) {
-                const ShowState half = blendShowStates(ticks[n - 1], ticks[n], 0.5f);
-                EXPECT_NE(half, ticks[n - 1]);
-                EXPECT_NE(half, ticks[n]);
-            }
+            EXPECT_EQ(blendShowStates(e, l, 1.0f), l);
         }
         EXPECT_GT(seen, 0) << "the run never passes " << s.what;
     }
