@@ -21,14 +21,12 @@ const char* afterProgramName(const char* text) {
     return text;
 }
 
-}  // namespace
-
-bool commandLineAsksForViewer(const char* commandLine) {
+// Whether `option` is a whole word among the arguments.
+bool commandLineHolds(const char* commandLine, const char* option) {
     if (commandLine == nullptr) {
         return false;
     }
-    static const char option[] = "--viewer";
-    const size_t optionLength = sizeof option - 1;
+    const size_t optionLength = std::strlen(option);
     const char* text = afterProgramName(commandLine);
     while (*text != '\0') {
         while (isBlank(*text)) {
@@ -45,4 +43,14 @@ bool commandLineAsksForViewer(const char* commandLine) {
         text = wordEnd;
     }
     return false;
+}
+
+}  // namespace
+
+bool commandLineAsksForViewer(const char* commandLine) {
+    return commandLineHolds(commandLine, "--viewer");
+}
+
+bool commandLineAsksForSmooth(const char* commandLine) {
+    return commandLineHolds(commandLine, "--smooth");
 }

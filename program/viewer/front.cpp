@@ -38,6 +38,10 @@ UINT lastShowTimeTimerId = 0;
 // message, after the music is made) starts it when the command line asks.
 bool viewerRuns() {
 #ifdef _WIN32
+    static const bool smooth = commandLineAsksForSmooth(GetCommandLineA());
+    if (smooth && !smoothFramesEnabled()) {
+        enableSmoothFrames();
+    }
     static const bool asked = commandLineAsksForViewer(GetCommandLineA());
     if (asked && !viewerStarted()) {
         startViewer();

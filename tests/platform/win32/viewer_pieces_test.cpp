@@ -42,6 +42,27 @@ TEST(WindowsCommandLineTest, TheViewerIsAskedForByItsWholeWordAfterTheProgramNam
     }
 }
 
+TEST(WindowsCommandLineTest, SmoothFramesAreAskedForByTheirWholeWord) {
+    struct Case {
+        const char* commandLine;
+        bool viewer;
+        bool smooth;
+    };
+    const Case cases[] = {
+        {"davirize.exe --smooth", false, true},
+        {"davirize.exe --viewer --smooth", true, true},
+        {"\"C:\\x --smooth\\davirize.exe\" --viewer", true, false},
+        {"davirize.exe --smoother", false, false},
+        {"davirize.exe --viewer", true, false},
+        {nullptr, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.commandLine != nullptr ? c.commandLine : "(null)");
+        EXPECT_EQ(commandLineAsksForViewer(c.commandLine), c.viewer);
+        EXPECT_EQ(commandLineAsksForSmooth(c.commandLine), c.smooth);
+    }
+}
+
 // One action on the clock at a moment, then what it reads at another.
 struct ClockStep {
     enum { pause, resume, move, none } action;
