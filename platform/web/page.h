@@ -34,6 +34,9 @@ void page_show_cursor(bool show);
 void page_show_canvas(const char* title, int width, int height);
 void page_hide_canvas();
 
+// Whether the page's address asks for ?smooth: each frame at its own moment, between the ticks.
+bool page_smooth_asked();
+
 // The text of the show's start-up question, whose answers the page explains in its own words.
 void page_set_start_question(const char* text);
 

@@ -611,6 +611,10 @@ mergeInto(LibraryManager.library, {
     });
   },
 
+  page_smooth_asked: function() {
+    return new URLSearchParams(location.search).has('smooth') ? 1 : 0;
+  },
+
   page_set_start_question__deps: ['$davirizePage'],
   page_set_start_question: function(text) {
     davirizePage.startQuestion = UTF8ToString(text);

@@ -10,6 +10,7 @@
 #include "platform/web/web_display.h"
 #include "platform/win32.h"
 #include "platform/win32_standin/message_boxes.h"
+#include "program/viewer/smooth_frames.h"
 #include "program/viewer/viewer.h"
 
 namespace {
@@ -38,6 +39,9 @@ int main() {
         answerMessageBoxInAdvance(startQuestionText, startAnswer);
     }
     const int64_t atTick = atSeconds >= 0.0 ? std::llround(atSeconds * ticksPerSecond) : -1;
+    if (page_smooth_asked()) {
+        enableSmoothFrames();
+    }
     if (viewer) {
         // ?viewer&at= starts paused at that moment; the viewer can play on from there.
         startViewer(atTick);
