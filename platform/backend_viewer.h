@@ -1,10 +1,10 @@
 // What every backend gives the front (program/viewer/front.cpp) for the viewer, beside its own
-// SwapBuffers, DispatchMessageA and timeSetEvent: the frame just drawn, for a screenshot, and a
-// place for the viewer's status. platform/sdl/ and platform/headless/ (through
+// SwapBuffers, PeekMessageA, DispatchMessageA and timeSetEvent: the frame just drawn, for a
+// screenshot, and a place for the viewer's status. platform/sdl/ and platform/headless/ (through
 // platform/linux_display/), platform/web/, platform/win32/ and platform/scripted/ implement them;
 // the front calls them on the thread that runs the show's loop, with the show's device context.
 //
-// The three calls platform/win32.h routes through the front have their own Win32 names again
+// The four calls platform/win32.h routes through the front have their own Win32 names again
 // below this header: it is included by the front and by the backends that define them.
 #pragma once
 
@@ -13,6 +13,7 @@
 #include "platform/win32.h"
 
 #undef timeSetEvent
+#undef PeekMessageA
 #undef DispatchMessageA
 #undef SwapBuffers
 

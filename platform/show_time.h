@@ -38,6 +38,16 @@ void advanceShowTime(double seconds);
 // does; a moment not after now changes nothing.
 void advanceShowTimeTo(int64_t nanoseconds);
 
+// A smooth frame shows the moment between the two ticks around it, so it needs the tick after its
+// moment: once set, each move of show time also runs the ticks due up to `nanoseconds` past its
+// end, each at its own due moment, while show time itself stands at the moment the frames show.
+// 0, the default, runs none ahead.
+void setShowTimeTicksAhead(int64_t nanoseconds);
+
+// advanceShowTimeTo without the ticks ahead: exactly the ticks due by `nanoseconds`, for a viewer
+// that composes whole ticks and keeps the state of each.
+void advanceShowTimeExactlyTo(int64_t nanoseconds);
+
 // Takes show time back to 0, with every timer due again as when it was set, for a viewer that
 // composes the show again from its start. The ticks' own state is the show's to put back.
 void rewindShowTime();

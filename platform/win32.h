@@ -269,15 +269,19 @@ MMRESULT WINAPI timeSetEvent(UINT delay, UINT resolution, LPTIMECALLBACK callbac
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);
 #endif
 
-// Three calls go through the front first (program/viewer/front.cpp), on every target, for the
+// Four calls go through the front first (program/viewer/front.cpp), on every target, for the
 // features above the backends: the viewer runs the timer on show time, takes its keys before the
-// window sees them and works after each frame; show time takes the timer of a headless run.
-// Without them each one is the backend's own call (on Windows the system's) at once. Only the
-// front and the backends beneath it name the calls themselves (platform/backend_viewer.h).
+// window sees them and works after each frame; show time takes the timer of a headless run, and
+// follows the sound of a smooth run before each pass of the loop. Without them each one is the
+// backend's own call (on Windows the system's) at once. Only the front and the backends beneath
+// it name the calls themselves (platform/backend_viewer.h).
 #define timeSetEvent davirizeTimeSetEvent
+#define PeekMessageA davirizePeekMessageA
 #define DispatchMessageA davirizeDispatchMessageA
 #define SwapBuffers davirizeSwapBuffers
 MMRESULT WINAPI davirizeTimeSetEvent(UINT delay, UINT resolution, LPTIMECALLBACK callback,
                                      DWORD_PTR user, UINT flags);
+BOOL WINAPI davirizePeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax,
+                                 UINT remove);
 LRESULT WINAPI davirizeDispatchMessageA(const MSG* message);
 BOOL WINAPI davirizeSwapBuffers(HDC deviceContext);

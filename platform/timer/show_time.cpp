@@ -20,6 +20,7 @@ std::atomic<bool> enabled{false};
 std::atomic<int64_t> nowNanoseconds{0};
 // Touched only by the mover; cleared once the first step has reached it.
 int64_t startNanoseconds = 0;
+int64_t ticksAheadNanoseconds = 0;
 
 // Touched by the thread that sets timers and moves show time, and by the ticks while it waits
 // for them: the calls, in the order of the timers' numbers in dueTicks.
@@ -59,20 +60,37 @@ void advanceShowTime(double seconds) {
     advanceShowTimeTo(target);
 }
 
-void advanceShowTimeTo(int64_t target) {
+namespace {
+
+void moveShowTime(int64_t target, int64_t ticksAhead) {
     if (target <= nowNanoseconds) {
         return;
     }
     // One hand-over for the whole step, not one per tick: a viewer's seek composes a thousand
     // ticks, and waking the tick thread for each cost more than the ticks themselves. The caller
     // waits meanwhile, so the timers are still touched by one thread at a time.
-    runDueTicks([target] {
-        dueTicks.runUntil(target, [](size_t timer, int64_t due) {
+    const int64_t until = target + ticksAhead;
+    runDueTicks([until] {
+        dueTicks.runUntil(until, [](size_t timer, int64_t due) {
             nowNanoseconds = due;
             timerCalls[timer]();
         });
     });
     nowNanoseconds = target;
+}
+
+}  // namespace
+
+void advanceShowTimeTo(int64_t target) {
+    moveShowTime(target, ticksAheadNanoseconds);
+}
+
+void setShowTimeTicksAhead(int64_t nanoseconds) {
+    ticksAheadNanoseconds = nanoseconds > 0 ? nanoseconds : 0;
+}
+
+void advanceShowTimeExactlyTo(int64_t target) {
+    moveShowTime(target, 0);
 }
 
 void rewindShowTime() {

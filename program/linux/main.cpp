@@ -21,6 +21,7 @@
 #include "platform/music/music_preparation.h"
 #include "platform/sdl/sdl_hints.h"
 #include "platform/show_time.h"
+#include "program/viewer/music_clock.h"
 #include "program/viewer/smooth_frames.h"
 #include "program/viewer/viewer.h"
 #include "platform/win32.h"
@@ -114,6 +115,9 @@ int runDesktop(const ProgramOptions& options) {
 
     if (options.smooth) {
         enableSmoothFrames();
+        if (!options.viewer) {
+            followMusicWithShowTime();
+        }
     }
     if (options.viewer) {
         startViewer();

@@ -1,12 +1,16 @@
-// Implements the three calls platform/win32.h routes through the front, on every target: the
+// Implements the four calls platform/win32.h routes through the front, on every target: the
 // place where the features above the backends meet the show's calls, written once.
 //
-// Without the viewer each call is the backend's own at once (on Windows the system's), except
-// that a timer under show time (a headless recording, the page's ?at=) is set on show time. With
-// the viewer, DispatchMessageA offers it every key first, and after each frame SwapBuffers takes
-// the screenshot asked for, presents the frame through the backend, composes the ticks the music
-// has reached and shows the status. Of a backend it needs only its own three calls, the frame
-// just drawn and a place for the status (platform/backend_viewer.h).
+// Without the viewer or smooth frames each call is the backend's own at once (on Windows the
+// system's), except that a timer under show time (a headless recording, the page's ?at=) is set
+// on show time. With the viewer, DispatchMessageA offers it every key first, and after each frame
+// SwapBuffers takes the screenshot asked for, presents the frame through the backend, composes
+// the ticks the music has reached and shows the status. With smooth frames the tick's own state
+// is in place for the ticks, the viewer and the messages, and the frame's own for the drawing and
+// the loop (smooth_frames.h); PeekMessageA, where each pass of the loop begins, catches up with
+// the sound of a smooth run in real time (music_clock.h), minimised or not. Of a backend the
+// front needs only its own four calls, the frame just drawn and a place for the status
+// (platform/backend_viewer.h).
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -16,6 +20,7 @@
 #include "platform/show_time.h"
 #include "program/output_file/output_file.h"
 #include "program/png_file/png_file.h"
+#include "program/viewer/music_clock.h"
 #include "program/viewer/overlay.h"
 #include "program/viewer/smooth_frames.h"
 #include "program/viewer/viewer.h"
@@ -33,16 +38,19 @@ constexpr int64_t nanosecondsPerMillisecond = 1000000;
 
 UINT lastShowTimeTimerId = 0;
 
-// The Linux program and the page start the viewer before WinMain. On Windows WinMain is where the
-// program starts, so the show's first call through here (its timer, set before any frame or
-// message, after the music is made) starts it when the command line asks.
+// The Linux program and the page start the viewer and smooth frames before WinMain. On Windows
+// WinMain is where the program starts, so the show's first call through here (its timer, set
+// before any frame or message, after the music is made) starts them when the command line asks.
 bool viewerRuns() {
 #ifdef _WIN32
     static const bool smooth = commandLineAsksForSmooth(GetCommandLineA());
+    static const bool asked = commandLineAsksForViewer(GetCommandLineA());
     if (smooth && !smoothFramesEnabled()) {
         enableSmoothFrames();
+        if (!asked) {
+            followMusicWithShowTime();
+        }
     }
-    static const bool asked = commandLineAsksForViewer(GetCommandLineA());
     if (asked && !viewerStarted()) {
         startViewer();
     }
@@ -146,6 +154,16 @@ MMRESULT WINAPI davirizeTimeSetEvent(UINT delay, UINT resolution, LPTIMECALLBACK
     return timerId;
 }
 
+BOOL WINAPI davirizePeekMessageA(MSG* message, HWND window, UINT filterMin, UINT filterMax,
+                                 UINT remove) {
+    if (showTimeFollowsMusic()) {
+        smoothFrameDone();
+        catchUpWithMusic();
+        smoothFrameNext();
+    }
+    return PeekMessageA(message, window, filterMin, filterMax, remove);
+}
+
 LRESULT WINAPI davirizeDispatchMessageA(const MSG* message) {
     if (!smoothFramesEnabled()) {
         if (viewerRuns() && message != nullptr &&
@@ -162,7 +180,7 @@ LRESULT WINAPI davirizeDispatchMessageA(const MSG* message) {
     if (!viewer || message == nullptr || !viewerTakesKey(message->message, message->wParam)) {
         result = DispatchMessageA(message);
     }
-    smoothFrameNext(viewer && viewerPaused());
+    smoothFrameNext();
     return result;
 }
 
@@ -173,7 +191,7 @@ BOOL WINAPI davirizeSwapBuffers(HDC deviceContext) {
         }
         smoothFrameDone();
         const BOOL presented = SwapBuffers(deviceContext);
-        smoothFrameNext(false);
+        smoothFrameNext();
         return presented;
     }
     smoothFrameDone();
@@ -195,6 +213,6 @@ BOOL WINAPI davirizeSwapBuffers(HDC deviceContext) {
         statusSeenBesidePicture = showViewerStatus(deviceContext, viewerTick(), viewerPaused(),
                                                    viewerStatusText().c_str());
     }
-    smoothFrameNext(viewerPaused());
+    smoothFrameNext();
     return presented;
 }

@@ -5,6 +5,7 @@
 
 #include "common/show_facts.h"
 #include "platform/show_time.h"
+#include "program/viewer/viewer.h"
 #include "timeline/show_blend.h"
 
 namespace {
@@ -19,10 +20,17 @@ struct RanTick {
 RanTick ranTicks[2];
 int ticksKept = 0;
 
+// The moment the next frame shows: the viewer's, or show time, which stands at the frames'
+// moment while the ticks run ahead of it.
+int64_t nextFrameMoment() {
+    return viewerStarted() ? viewerFrameMoment() : showTimeNanoseconds();
+}
+
 }  // namespace
 
 void enableSmoothFrames() {
     enabled = true;
+    setShowTimeTicksAhead(tickPeriodNanoseconds);
 }
 
 bool smoothFramesEnabled() {
@@ -42,24 +50,25 @@ void smoothFrameDone() {
     putTickStateBack();
 }
 
-void smoothFrameNext(bool paused) {
+void smoothFrameNext() {
     if (!enabled || !showTimeEnabled()) {
         return;
     }
     putTickStateBack();
-    if (paused || ticksKept < 2) {
+    if (ticksKept < 2) {
         return;
     }
     const RanTick& earlier = ranTicks[0];
     const RanTick& later = ranTicks[1];
-    const int64_t now = showTimeNanoseconds();
     // Two ticks in a row, the show still in the last of them (a seek puts another state back),
-    // and the moment between them. The end is never held back: the loop looks at it.
-    if (later.moment - earlier.moment != tickPeriodNanoseconds || now < later.moment ||
-        now - later.moment >= tickPeriodNanoseconds || later.state.quitRequested != 0 ||
-        keepShowState() != later.state) {
+    // and the moment between them; anywhere else the frame is the tick's own.
+    const int64_t moment = nextFrameMoment();
+    if (later.moment - earlier.moment != tickPeriodNanoseconds || moment < earlier.moment ||
+        moment >= later.moment || keepShowState() != later.state) {
         return;
     }
-    const float fraction = float(double(now - later.moment) / double(tickPeriodNanoseconds));
+    // The blend holds the end back until its moment: the loop ends after the frame before it,
+    // as a plain run's does.
+    const float fraction = float(double(moment - earlier.moment) / double(tickPeriodNanoseconds));
     putShownStateInPlace(blendShowStates(earlier.state, later.state, fraction));
 }

@@ -2,14 +2,18 @@
 // moment, blended between the two ticks around it (timeline/show_blend.h), instead of the state
 // of the last tick, which a screen faster than the tick shows twice now and then.
 //
-// Under show time only (a recording, the viewer, the page's ?at=), where ticks run only when the
-// program moves show time, so that nothing ticks while a blended state is drawn. The frame drawn
-// at show time T shows the moment T - 1 tick, the last moment whose two ticks around it have both
-// run: the picture is one tick behind the sound, and at 50 frames per second frame k shows the
-// tick that plain frame k - 1 shows. Off, nothing here changes anything. On the thread that runs
-// the show's loop, apart from smoothTickRan.
+// The ticks run on show time, so that none runs while a blended state is drawn, and one tick
+// ahead of the frames (setShowTimeTicksAhead): the frame at a moment has the tick after it, and
+// shows that moment, with the sound of that moment. A frame on a tick is that tick's own, so at 50
+// frames per second a smooth recording is the plain one. Show time moves with the frames in a
+// recording and on the page's ?at=, with the sound heard in a window and on the page
+// (program/viewer/music_clock.h), and with the viewer's play, pauses and seeks; a paused frame is
+// the tick's own. Off, nothing here changes anything. On the thread that runs the show's loop,
+// apart from smoothTickRan.
 #pragma once
 
+// Turns smooth frames on and has show time run the ticks a tick ahead; call before WinMain (on
+// Windows the front does, at the show's first routed call).
 void enableSmoothFrames();
 bool smoothFramesEnabled();
 
@@ -20,6 +24,6 @@ void smoothTickRan();
 // state is put back, for the ticks and the viewer.
 void smoothFrameDone();
 
-// After the present and after a message: the state of the next frame's moment is put in place
-// for its drawing, unless the show is paused or has ended.
-void smoothFrameNext(bool paused);
+// After the present and after a message: the state of the next frame's moment is put in place,
+// for its drawing and for the loop, which ends once the moment of the show's end has come.
+void smoothFrameNext();

@@ -8,6 +8,7 @@
 #include "common/show_facts.h"
 #include "platform/music_control.h"
 #include "platform/show_time.h"
+#include "program/viewer/smooth_frames.h"
 #include "timeline/show_state.h"
 
 namespace {
@@ -79,7 +80,7 @@ bool composeNextTick() {
     }
     const bool endedBefore = quitRequested != 0;
     const ShowState beforeTick = keepShowState();
-    advanceShowTimeTo(momentOf(currentTick + 1));
+    advanceShowTimeExactlyTo(momentOf(currentTick + 1));
     if (!endedBefore && quitRequested != 0) {
         restoreShowState(beforeTick);
         lastTick = currentTick;
@@ -95,20 +96,20 @@ bool composeNextTick() {
 // before the end.
 void composeTowards(int64_t tick) {
     if (lastTick >= 0) {
-        advanceShowTimeTo(momentOf(tick));
+        advanceShowTimeExactlyTo(momentOf(tick));
         currentTick = tick;
         return;
     }
     const bool endedBefore = quitRequested != 0;
     const int64_t stepStart = currentTick;
-    advanceShowTimeTo(momentOf(tick));
+    advanceShowTimeExactlyTo(momentOf(tick));
     if (endedBefore || quitRequested == 0) {
         currentTick = tick;
         return;
     }
     restoreShowState(startState);
     rewindShowTime();
-    advanceShowTimeTo(momentOf(stepStart));
+    advanceShowTimeExactlyTo(momentOf(stepStart));
     currentTick = stepStart;
     while (currentTick < tick && composeNextTick()) {
     }
@@ -165,8 +166,10 @@ void viewerAfterFrame() {
     if (paused) {
         return;
     }
+    // A smooth frame shows the moment heard between the tick before it and the tick after it, so
+    // play composes one tick past that moment.
     const int64_t heard = musicTimeHeard();
-    const int64_t target = heard / tickPeriodNanoseconds;
+    const int64_t target = heard / tickPeriodNanoseconds + (smoothFramesEnabled() ? 1 : 0);
     if (target > currentTick) {
         const bool reachedTarget = composeUntil(target);
         statusChanged = true;
@@ -353,6 +356,15 @@ int64_t viewerTick() {
 
 bool viewerPaused() {
     return paused;
+}
+
+int64_t viewerFrameMoment() {
+    const int64_t composed = momentOf(currentTick);
+    if (paused || !smoothFramesEnabled()) {
+        return composed;
+    }
+    const int64_t heard = musicTimeHeard();
+    return heard < composed ? heard : composed;
 }
 
 int64_t viewerLastTick() {

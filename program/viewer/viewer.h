@@ -58,6 +58,10 @@ void viewerRequestFullscreenToggle();
 
 int64_t viewerTick();
 bool viewerPaused();
+// The moment the next frame shows, in nanoseconds of show time: the tick's own, except while a
+// smooth run plays (program/viewer/smooth_frames.h), where it is the moment heard, between the
+// tick composed and the one before it.
+int64_t viewerFrameMoment();
 // The last tick before the show's end, once composing has reached it; -1 until then.
 int64_t viewerLastTick();
 

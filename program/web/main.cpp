@@ -10,6 +10,7 @@
 #include "platform/web/web_display.h"
 #include "platform/win32.h"
 #include "platform/win32_standin/message_boxes.h"
+#include "program/viewer/music_clock.h"
 #include "program/viewer/smooth_frames.h"
 #include "program/viewer/viewer.h"
 
@@ -41,6 +42,9 @@ int main() {
     const int64_t atTick = atSeconds >= 0.0 ? std::llround(atSeconds * ticksPerSecond) : -1;
     if (page_smooth_asked()) {
         enableSmoothFrames();
+        if (!viewer && atTick < 0) {
+            followMusicWithShowTime();
+        }
     }
     if (viewer) {
         // ?viewer&at= starts paused at that moment; the viewer can play on from there.

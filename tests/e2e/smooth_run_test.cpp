@@ -1,5 +1,5 @@
-// Recordings with --smooth: each frame between two ticks shows the show at its own moment, one
-// tick behind show time, and a frame on a tick is that tick's own.
+// Recordings with --smooth: each frame between two ticks shows the show at its own moment, and a
+// frame on a tick is that tick's own.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,10 +20,9 @@ std::vector<std::string> framesOf(const std::string& folder) {
     return frames;
 }
 
-std::vector<std::string> recordFrames(const std::string& folder, const std::string& fps,
-                                      bool smooth) {
-    std::vector<std::string> arguments = {"--frames", folder, "--fps", fps,
-                                          "--from",   "5",    "--to",  fps == "50" ? "5.4" : "6"};
+std::vector<std::string> recordFrames(const std::string& folder,
+                                      std::vector<std::string> arguments, bool smooth) {
+    arguments.insert(arguments.begin(), {"--frames", folder});
     if (smooth) {
         arguments.push_back("--smooth");
     }
@@ -41,25 +40,30 @@ int repeats(const std::vector<std::string>& frames) {
 }
 
 // At 50 frames per second every frame falls on a tick: the smooth recording is the plain one,
-// frame for frame, one tick later.
+// frame for frame, through every part, slide, fade and the burst, up to the show's end.
 TEST(SmoothRunTest, AtTheTickRateEachFrameIsATicksOwn) {
     const std::string folder = makeTemporaryFolder("smooth50");
-    const std::vector<std::string> plain = recordFrames(folder + "/plain", "50", false);
-    const std::vector<std::string> smooth = recordFrames(folder + "/smooth", "50", true);
-    ASSERT_EQ(plain.size(), 20u);
+    const std::vector<std::string> arguments = {"--fps", "50", "--size", "160x120"};
+    const std::vector<std::string> plain = recordFrames(folder + "/plain", arguments, false);
+    const std::vector<std::string> smooth = recordFrames(folder + "/smooth", arguments, true);
+    ASSERT_EQ(plain.size(), 1318u);
     ASSERT_EQ(smooth.size(), plain.size());
-    EXPECT_NE(smooth[0], plain[0]);
-    for (size_t k = 1; k < smooth.size(); ++k) {
-        EXPECT_TRUE(smooth[k] == plain[k - 1]) << "frame " << k;
+    int different = 0;
+    for (size_t k = 0; k < smooth.size(); ++k) {
+        if (smooth[k] != plain[k] && ++different <= 5) {
+            ADD_FAILURE() << "frame " << k << " differs";
+        }
     }
+    EXPECT_EQ(different, 0);
 }
 
 // At 60 frames per second the plain recording shows one tick in five twice; the smooth one
-// repeats no frame, through a slide's switch and the burst's end.
+// repeats no frame, through a slide's switch and the burst's end, and ends where it does.
 TEST(SmoothRunTest, AtSixtyNoFrameRepeatsTheOneBefore) {
     const std::string folder = makeTemporaryFolder("smooth60");
-    const std::vector<std::string> plain = recordFrames(folder + "/plain", "60", false);
-    const std::vector<std::string> smooth = recordFrames(folder + "/smooth", "60", true);
+    const std::vector<std::string> arguments = {"--fps", "60", "--from", "5", "--to", "6"};
+    const std::vector<std::string> plain = recordFrames(folder + "/plain", arguments, false);
+    const std::vector<std::string> smooth = recordFrames(folder + "/smooth", arguments, true);
     ASSERT_EQ(plain.size(), 60u);
     ASSERT_EQ(smooth.size(), plain.size());
     EXPECT_EQ(repeats(plain), 10);

@@ -53,8 +53,11 @@ constexpr WPARAM keyLeft = 0x25;
 constexpr WPARAM keyRight = 0x27;
 constexpr WPARAM keyS = 'S';
 
-// Inside part two, paused there by a seek.
+// Inside part two, paused there by a seek. The two tests that save one run side by side in one
+// working folder, so each saves its own moment: with one moment, both would expect its first free
+// name, and one would read the other's file.
 constexpr int64_t screenshotTick = 700;
+constexpr int64_t statusScreenshotTick = 710;
 
 bool showRunInThisProcess = false;
 
@@ -438,11 +441,11 @@ void statusFrame(const uint8_t* rgba, int frameWidth, int frameHeight, void* use
     StatusRun& run = *static_cast<StatusRun*>(user);
     ++run.frames;
     const bool plain = frameWidth == width && frameHeight == height &&
-                       sameColours(rgba, recordedFrame(screenshotTick));
+                       sameColours(rgba, recordedFrame(statusScreenshotTick));
     switch (run.stage) {
         case 0:  // paused at the tick, then a key that shows the status, and S
             viewerSetPaused(true);
-            viewerSeekToTick(screenshotTick);
+            viewerSeekToTick(statusScreenshotTick);
             pressKey('M');
             pressKey(keyS);
             run.stage = 1;
@@ -485,7 +488,7 @@ TEST(ViewerOnTheShowTest, StatusOnThePictureIsNeverInAScreenshotAndFadesToThePla
     if (showRunInThisProcess) {
         GTEST_SKIP() << "one run of the show per process; CTest runs each test on its own";
     }
-    const Screenshot screenshot(screenshotTick);
+    const Screenshot screenshot(statusScreenshotTick);
     StatusRun run;
     startViewer();
     const int exitCode = runShow(true, statusFrame, &run);
@@ -497,8 +500,8 @@ TEST(ViewerOnTheShowTest, StatusOnThePictureIsNeverInAScreenshotAndFadesToThePla
     EXPECT_TRUE(run.presentedDiffered) << "the status drew nothing on the picture";
     EXPECT_TRUE(run.fadedFrameSame) << "the frame after the status faded is not the plain frame";
     const Pixels saved = readPicture(screenshot.path);
-    EXPECT_TRUE(!saved.empty() && sameColours(saved.data(), recordedFrame(screenshotTick)))
-        << screenshot.path << " is not the recorded frame of tick " << screenshotTick;
+    EXPECT_TRUE(!saved.empty() && sameColours(saved.data(), recordedFrame(statusScreenshotTick)))
+        << screenshot.path << " is not the recorded frame of tick " << statusScreenshotTick;
 }
 
 struct KeyEvent {

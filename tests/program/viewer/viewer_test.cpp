@@ -44,11 +44,18 @@ void runTick(int64_t moment) {
 
 // Show time and the music, as the viewer calls them.
 void enableShowTime() {}
+bool showTimeEnabled() {
+    return true;
+}
+int64_t showTimeNanoseconds() {
+    return showTime;
+}
+void setShowTimeTicksAhead(int64_t) {}
 void playMusicAloudUnderShowTime() {}
 void rewindShowTime() {
     showTime = 0;
 }
-void advanceShowTimeTo(int64_t until) {
+void advanceShowTimeExactlyTo(int64_t until) {
     while (showTime + tickPeriodNanoseconds <= until) {
         showTime += tickPeriodNanoseconds;
         runTick(showTime);
