@@ -20,8 +20,8 @@ std::vector<std::string> framesOf(const std::string& folder) {
     return frames;
 }
 
-std::vector<std::string> recordFrames(const std::string& folder,
-                                      std::vector<std::string> arguments, bool smooth) {
+std::vector<std::string> recordFrames(const std::string& folder, std::vector<std::string> arguments,
+                                      bool smooth) {
     arguments.insert(arguments.begin(), {"--frames", folder});
     if (smooth) {
         arguments.push_back("--smooth");
