@@ -191,6 +191,7 @@ BOOL WINAPI davirizeSwapBuffers(HDC deviceContext) {
         }
         smoothFrameDone();
         const BOOL presented = SwapBuffers(deviceContext);
+        musicFramePresented();
         smoothFrameNext();
         return presented;
     }

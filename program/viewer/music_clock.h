@@ -10,6 +10,12 @@
 void followMusicWithShowTime();
 bool showTimeFollowsMusic();
 
-// Before each frame's moment is put in place: runs the ticks the sound has reached, and the tick
-// ahead. On the thread that runs the show's loop.
+// Before each frame's moment is put in place: runs the ticks the sound will have reached when the
+// frame drawn next is presented, and the tick ahead. How long drawing and presenting take is
+// learnt from the frames before (musicFramePresented), at most a tick, so that the picture and
+// the sound meet on the screen, not where drawing begins. On the thread that runs the show's
+// loop.
 void catchUpWithMusic();
+
+// After each present.
+void musicFramePresented();
