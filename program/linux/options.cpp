@@ -265,8 +265,8 @@ const std::vector<OptionRow>& optionTable() {
          applyViewer},
         {"--smooth", nullptr, nullptr,
          "show each frame at its own moment, blended between the show's 50 Hz ticks, so that a "
-         "faster screen or recording repeats no frame; with --record, --frames and --viewer (the "
-         "picture is then one tick behind the sound), not yet in a plain window",
+         "faster screen or recording repeats no frame; in a window, with --record and --frames, "
+         "and with --viewer, where a paused frame is its tick's own",
          applySmooth},
         {"--record", nullptr, "FILE",
          "render headless and write a video with the music; FILE ends in .mp4 (H.264 and AAC), "
