@@ -136,14 +136,16 @@ PROC backend::procAddress(LPCSTR name) {
 }
 
 // The browser shows the canvas when the page's script returns to it: the frame yields until the
-// next animation frame. On the way to a held moment it yields only for as long as the browser
-// needs to run what waits, and once the show holds it shows the held frame at a gentle rate.
+// next animation frame, or, on a hidden page, which shows none, for a short idle. On the way to a
+// held moment it yields only for as long as the browser needs to run what waits, and once the
+// show holds it shows the held frame at a gentle rate.
 bool backend::present(HWND window) {
     endFrameReading();
     if (!holdingAMoment()) {
-        page_wait_frame();
-        page_frame_shown();
-        page_frame_in_play();
+        if (page_wait_frame()) {
+            page_frame_shown();
+            page_frame_in_play();
+        }
         return true;
     }
     if (advanceShowTimeOneFrame()) {
@@ -152,8 +154,9 @@ bool backend::present(HWND window) {
         page_idle(0);
         return true;
     }
-    page_wait_frame();
-    page_frame_shown();
+    if (page_wait_frame()) {
+        page_frame_shown();
+    }
     holdAnnounced();
     page_idle(40);
     return true;

@@ -43,8 +43,10 @@ void page_set_start_question(const char* text);
 // Takes the oldest input event as a window message; false when there is none.
 bool page_next_event(unsigned* message, uint32_t* wParam, uint32_t* lParam);
 
-// Returns once the browser has shown what was drawn: at its next animation frame. Yields.
-void page_wait_frame();
+// Returns once the browser has shown what was drawn, at its next animation frame: true. A hidden
+// page shows nothing: false, when the page goes hidden, or a short idle after a frame drawn while
+// it is hidden. Yields.
+bool page_wait_frame();
 // Returns after `milliseconds` (0: as soon as the browser has run what is waiting). Yields.
 void page_idle(int milliseconds);
 // True while the page is not visible (a background tab, a minimised window).
@@ -71,7 +73,7 @@ int page_deflate(const uint8_t* input, uint32_t size, uint8_t* output, uint32_t 
 // Plays the last decoded music once from its start on the page's audio output.
 void page_play_music();
 // Seconds of the music being heard now: from the audio clock since playback began, less the
-// output's latency; never below 0 or past the end.
+// output's latency; never below 0 or past the end. The clock moves in the output's steps.
 double page_music_seconds_heard();
 
 // The show is held at ?at=: the title says so.
@@ -99,7 +101,9 @@ void page_music_mute(bool muted);
 // show's own fullscreen (leaving that ends the show) and where the browser has none.
 bool page_viewer_toggle_fullscreen();
 // The viewer's clock, in seconds of the music: the audio clock from the moment moved to, or the
-// page's silent clock when nothing can be heard; it stands still while paused.
+// page's silent clock when nothing can be heard; it stands still while paused. Read at every
+// frame (the viewer's, smooth frames'), it moves between the output's steps, from the output's
+// timestamp of the sound it plays.
 double page_viewer_seconds_heard();
 // Downloads `size` bytes as a file called `name` (the page's output files); they are copied at
 // once.

@@ -111,7 +111,12 @@ mergeInto(LibraryManager.library, {
       page.musicSource = source;
     },
 
-    secondsHeard: function() {
+    // Seconds of the music heard now. The audio clock moves in the steps the output takes its
+    // sound in (10 ms and more apart), which the tick, sampling it every 20 ms, does not mind; a
+    // clock read at every frame (the viewer's, and smooth frames') is taken `betweenSteps`: from
+    // the output's last timestamp, the sample it played then, and the time since, never past
+    // what the audio clock has made.
+    secondsHeard: function(betweenSteps) {
       const page = davirizePage;
       const now = performance.now();
       const running = page.audio.state === 'running';
@@ -129,6 +134,12 @@ mergeInto(LibraryManager.library, {
         page.silentSince = now - page.musicMovedTo * 1000;
         if (window.showProblem) showProblem('no sound output: playing silent');
         return page.musicMovedTo;
+      }
+      const stamp = betweenSteps && running && page.audio.getOutputTimestamp
+                    ? page.audio.getOutputTimestamp() : null;
+      if (stamp && stamp.performanceTime > 0) {
+        const playing = stamp.contextTime + (now - stamp.performanceTime) / 1000;
+        return Math.min(playing, page.audio.currentTime) - page.musicStart;
       }
       const latency = (page.audio.outputLatency || 0);
       return page.audio.currentTime - page.musicStart - latency;
@@ -153,7 +164,7 @@ mergeInto(LibraryManager.library, {
       if (page.musicPaused) return page.musicHeld;
       if (!page.music) return page.silentSince === null ? 0 : (performance.now() - page.silentSince) / 1000;
       if (!page.musicSource) return 0;
-      return Math.max(0, Math.min(page.secondsHeard(), page.music.duration));
+      return Math.max(0, Math.min(page.secondsHeard(true), page.music.duration));
     },
 
     // The schedule's part boundaries, in bytes of 16-bit stereo at 44.1 kHz (timeline/schedule.cpp),
@@ -634,8 +645,29 @@ mergeInto(LibraryManager.library, {
     return 1;
   },
 
+  // A hidden page has no animation frames: the wait ends when the page goes hidden, and a frame
+  // drawn while it is hidden waits as long as an idle look does (messages.cpp), so that the loop
+  // goes on to hear that it is minimised, and then spins without drawing.
   page_wait_frame: function() {
-    return Asyncify.handleSleep((wakeUp) => requestAnimationFrame(() => wakeUp()));
+    return Asyncify.handleSleep((wakeUp) => {
+      const hiddenIdleMilliseconds = 20;
+      if (document.hidden) {
+        setTimeout(() => wakeUp(0), hiddenIdleMilliseconds);
+        return;
+      }
+      let waiting = true;
+      const wake = (shown) => {
+        if (!waiting) return;
+        waiting = false;
+        document.removeEventListener('visibilitychange', wakeWhenHidden);
+        wakeUp(shown);
+      };
+      const wakeWhenHidden = () => {
+        if (document.hidden) wake(0);
+      };
+      document.addEventListener('visibilitychange', wakeWhenHidden);
+      requestAnimationFrame(() => wake(1));
+    });
   },
 
   page_idle: function(milliseconds) {

@@ -12,6 +12,7 @@ import http from 'node:http';
 import path from 'node:path';
 import {launchChromium, openPage, sleep} from './chromium.mjs';
 import {launchFirefox} from './firefox.mjs';
+import {framesUntil, inPartOne, median, pairsWithin, recordFrames} from './presented_frames.mjs';
 
 const [checkName, baseUrl, goldenDir, goldenSource, profileDir, engine = 'chromium'] =
     process.argv.slice(2);
@@ -524,6 +525,144 @@ async function nativeMoment(browser, problems) {
   }
   await comparePage.close();
   await problemsCheck(problems, 'the held moments against the native frames');
+}
+
+// A page of `query` answered No with a click, as a visitor allows its sound, its presented frames
+// recorded from the click on (presented_frames.mjs) until `until`; the page stays open.
+async function playedFrames(browser, problems, query, until) {
+  const page = await openPage(browser, problems);
+  await page.goto(baseUrl + query);
+  await page.waitForSelector('#question:not([hidden])', {timeout: 60000});
+  await recordFrames(page);
+  await page.click('#question-buttons button[data-answer="no"]');
+  const {frames, problem} = await framesUntil(page, until, 120000);
+  return {page, frames, problem};
+}
+
+// What the presented frames of part one show: pairs of consecutive frames, those whose pictures
+// are the same, and those that draw the same tick; every picture read.
+function partOnePictures(frames, problem, what) {
+  const shown = frames.filter(inPartOne);
+  const pairs = pairsWithin(frames, inPartOne);
+  const unread = shown.filter((frame) => !frame.picture).length;
+  // A part one of 10.5 s at a frame every 50 ms or faster.
+  check(!problem && unread === 0 && pairs.length >= 200,
+        `${what}: every presented frame of part one is read`,
+        problem || `${unread} of ${shown.length} not read, ${pairs.length} pairs`);
+  const intervals = pairs.map(([a, b]) => b.presentedAt - a.presentedAt);
+  return {pairs, intervals, repeats: pairs.filter(([a, b]) => a.picture === b.picture),
+          sameTick: pairs.filter(([a, b]) => a.clock === b.clock)};
+}
+
+// A smooth frame shows the moment heard as it is drawn: from one frame to the next that moment
+// moves on by the time between their presents, not in the steps the audio output takes.
+function checkMomentsFollowPresents(pairs, what) {
+  const strayAllowedMs = 5;
+  const strays = pairs.filter(([a, b]) => Math.abs((b.position - a.position) / bytesPerSecond * 1000 -
+                                                   (b.presentedAt - a.presentedAt)) > strayAllowedMs);
+  check(strays.length <= pairs.length / 20,
+        `${what}: the moment shown moves on by the time between presents (within ${strayAllowedMs} ms)`,
+        `${strays.length} of ${pairs.length} frames stray further`);
+}
+
+// ?smooth: each frame at its own moment between the ticks. The plain page, at the browser's own
+// frame rate (60 Hz here, faster than the 50 Hz tick), repeats a picture now and then, and
+// exactly where no tick ran between two frames, which shows that the recorder sees a repeat;
+// with ?smooth no frame of part one repeats the one before. The smooth show plays with its sound
+// to its end, follows the music in a hidden tab, and ends as the plain page does; the viewer plays
+// as smoothly; ?smooth&at= holds the moment's own tick, the native recording's frame.
+async function smoothFrames(browser, problems) {
+  const nativeFrame = nativeFrames();
+  {
+    const {page, frames, problem} = await playedFrames(browser, problems, '', {heard: 11.2});
+    await page.close();
+    const {pairs, intervals, repeats, sameTick} = partOnePictures(frames, problem, 'the plain page');
+    const rate = 1000 / median(intervals);
+    console.log(`  the plain page: ${pairs.length} frame pairs in part one at ${rate.toFixed(1)} frames a ` +
+                `second, ${repeats.length} pictures repeated, ${sameTick.length} pairs of the same tick`);
+    const exactly = repeats.length === sameTick.length && repeats.every((pair) => sameTick.includes(pair));
+    check(repeats.length > 0 && exactly,
+          'the plain page repeats a picture now and then, exactly where no tick ran between two frames',
+          `${repeats.length} repeated, ${sameTick.length} of the same tick, at ${rate.toFixed(1)} frames a second`);
+    await problemsCheck(problems, 'the plain page\'s presented frames');
+  }
+
+  const {page, frames, problem} = await playedFrames(browser, problems, '?smooth', {part: 2});
+  {
+    const {pairs, intervals, repeats} = partOnePictures(frames, problem, '?smooth');
+    console.log(`  ?smooth: ${pairs.length} frame pairs in part one at ` +
+                `${(1000 / median(intervals)).toFixed(1)} frames a second, ${repeats.length} pictures repeated`);
+    check(repeats.length === 0, '?smooth: no presented frame of part one repeats the one before',
+          `${repeats.length} of ${pairs.length} repeat`);
+    checkMomentsFollowPresents(pairs, '?smooth');
+    const level = Math.max(...frames.filter(inPartOne).map((frame) => frame.level));
+    check(level > 0, '?smooth: the music plays: the level is non-zero in part one', 'level word ' + level);
+    // Its first frame comes at the first present after the moment of the first tick past the
+    // position: within a tick and the time between two presents.
+    const first = frames.findIndex((frame) => frame.part >= 2);
+    const lag = frames[first].heard - partTwoStartSeconds;
+    const between = first > 0 ? (frames[first].presentedAt - frames[first - 1].presentedAt) / 1000 : 0;
+    check(lag >= 0 && lag <= 0.020 + between + 0.005,
+          '?smooth: part two\'s first frame comes within a tick and a frame of its music position heard',
+          `${(lag * 1000).toFixed(1)} ms after, ${(between * 1000).toFixed(1)} ms since the frame before`);
+    console.log(`  ?smooth: part two's first frame ${(lag * 1000).toFixed(1)} ms after its position heard`);
+  }
+  // A hidden tab draws nothing; the show follows the music all the same, and draws again once
+  // it is in front.
+  {
+    const other = await browser.newPage();
+    await other.bringToFront();
+    const hidden = await page.waitForFunction(() => document.hidden, {timeout: 10000, polling: 100})
+        .then(() => true, () => false);
+    const hiddenAt = await page.evaluate(() => Module._davirizeMusicSeconds());
+    const followed = hidden && await page.waitForFunction(
+        (from) => Module._davirizeMusicSeconds() > from + 1, {timeout: 20000, polling: 100}, hiddenAt)
+        .then(() => true, () => false);
+    const heldAt = await page.evaluate(() => Module._davirizeMusicSeconds());
+    check(followed, '?smooth in a hidden tab: the show follows the music',
+          hidden ? `hidden at ${hiddenAt.toFixed(2)} s, at ${heldAt.toFixed(2)} s since` : 'the tab never went hidden');
+    await page.bringToFront();
+    await other.close();
+    await waitForFrames(page, 3);
+    ok('?smooth back in front: the show draws again');
+  }
+  await page.waitForFunction(() => Module.davirizeExitCode !== undefined,
+                             {timeout: (showEndSeconds + 60) * 1000, polling: 200});
+  const end = await page.evaluate(() => ({exitCode: Module.davirizeExitCode, quit: Module._davirizeQuitRequested(),
+                                          seconds: Module._davirizeMusicSeconds(),
+                                          ended: !document.getElementById('ended').hidden,
+                                          said: document.getElementById('problems').textContent}));
+  check(end.exitCode === 0 && end.quit === 1 && end.ended && end.seconds >= showEndSeconds,
+        '?smooth: the show ends by itself at its end with exit code 0', JSON.stringify(end));
+  if (engine === 'firefox') {
+    check(/playing silent/.test(end.said), '?smooth without a sound server: the page says it plays silent',
+          end.said || 'nothing said');
+  }
+  await page.close();
+  await problemsCheck(problems, '?smooth in real time');
+
+  {
+    const {page, frames, problem} = await playedFrames(browser, problems, '?smooth&viewer', {heard: 11.2});
+    await page.close();
+    const {pairs, repeats} = partOnePictures(frames, problem, '?smooth&viewer');
+    check(repeats.length === 0, '?smooth&viewer: no presented frame of part one repeats the one before',
+          `${repeats.length} of ${pairs.length} repeat`);
+    checkMomentsFollowPresents(pairs, '?smooth&viewer');
+    await problemsCheck(problems, '?smooth&viewer');
+  }
+
+  {
+    const comparePage = await browser.newPage();
+    const page = await openPage(browser, problems);
+    await page.goto(baseUrl + '?smooth&window&at=5.3');
+    await page.waitForFunction(() => document.title === 'davirize at 5.3', {timeout: 180000});
+    await waitForFrames(page, 2);
+    const shot = await (await page.$('#canvas')).screenshot({type: 'png'});
+    await page.close();
+    await checkNativeTick(comparePage, nativeFrame, shot, 265, '?smooth&at=5.3');
+    await comparePage.close();
+    await problemsCheck(problems, '?smooth&at=5.3');
+  }
 }
 
 // A finished download called `name` in `folder` (a browser writes it under another name, .crdownload
@@ -1283,6 +1422,7 @@ const checks = {
   'page-manners': pageManners,
   'silent-clock': silentClock,
   'native-moment': nativeMoment,
+  'smooth-frames': smoothFrames,
   'viewer': viewer,
   'context-loss': contextLoss,
   'dense-screen': denseScreen,

@@ -1,11 +1,12 @@
 // What the browser stage and the web benchmarks (tests/web/, bench/web/) read and set in the
-// page from outside: the shared show state the tick writes, and the golden frames' way of
-// putting the show at a moment. Linked into the page's test twin, davirize-probe (the shipped
-// page does not carry it), and called only from the page's script, between frames: when the
-// show holds or between ticks.
+// page from outside: the shared show state the tick writes, the golden frames' way of putting
+// the show at a moment, and each frame the page draws, with the state it shows. Linked into the
+// page's test twin, davirize-probe (the shipped page does not carry it), and called only from the
+// page's script, between frames: when the show holds or between ticks.
 #include <emscripten/emscripten.h>
 
 #include "platform/bass.h"
+#include "platform/music_control.h"
 #include "platform/web/fixed_function.h"
 #include "platform/win32.h"
 #include "scenes/frame.h"
@@ -32,6 +33,12 @@ EMSCRIPTEN_KEEPALIVE unsigned davirizeLevelWord() {
 EMSCRIPTEN_KEEPALIVE double davirizeMusicSeconds() {
     const QWORD position = BASS_ChannelGetPosition(musicStream);
     return position == BASS_POSITION_ERROR ? -1.0 : position / 176400.0;
+}
+
+// Seconds of the music heard now, on the clock read at every frame: the viewer's, and the one a
+// smooth run's show time follows (musicTimeHeard).
+EMSCRIPTEN_KEEPALIVE double davirizeSecondsHeard() {
+    return musicTimeHeard() / 1e9;
 }
 
 EMSCRIPTEN_KEEPALIVE int davirizeQuitRequested() {
@@ -79,5 +86,31 @@ EMSCRIPTEN_KEEPALIVE void davirizeWebGLWork(uint32_t* counts) {
     counts[1] = work.bufferUploads;
     counts[2] = work.bytesUploaded;
     counts[3] = work.stateChanges;
+}
+}
+
+// Each frame the loop draws goes to the recorder of presented frames (tests/web/
+// presented_frames.mjs) while one listens: the state the frame shows (a smooth frame's own
+// moment, between two ticks), taken as the drawing starts, before the tick's own state is put
+// back. The probe's link wraps renderFrame (tests/web/CMakeLists.txt), so the page's loop calls
+// this in its place.
+// clang-format off
+EM_JS(void, tellFrameDrawn, (double position, int part, float clock, unsigned level), {
+    const listener = Module['davirizeFrameDrawn'];
+    if (listener) listener(position, part, clock, level);
+});
+// clang-format on
+
+extern "C" {
+
+void __real__Z11renderFramev();
+
+void __wrap__Z11renderFramev() {
+    const double position = static_cast<double>(musicPosition);
+    const int part = currentPart;
+    const float clock = animTime;
+    const unsigned level = levelLeft | levelRight << 16;
+    __real__Z11renderFramev();
+    tellFrameDrawn(position, part, clock, level);
 }
 }
