@@ -1,12 +1,14 @@
 // The picture against the sound on the page, plain and with ?smooth: for each frame presented in
 // part one (drawn in part one, 0 to 11 s of music heard), the music moment its picture shows (the
 // music position of the state drawn, blended between two ticks with ?smooth) minus the moment heard
-// as it is presented, on the clock the page's music back-end gives that run: the tick's samples'
-// clock for the plain page (BASS_ChannelGetPosition), the clock a smooth run's show time follows
-// for ?smooth (musicTimeHeard). The plain page is also given against that second clock, which
-// moves between the audio output's steps. Mean, min and max in milliseconds, with the frame rate,
-// how far each frame's moment moves beyond the time between two presents, and the load average.
-// The frames are read by tests/web/presented_frames.mjs, in the probe's page.
+// as it is presented (handed to the browser), and minus the moment heard as the browser's next
+// animation frame begins (the page's present returns then, the frame on its way to the screen),
+// on the clock the page's music back-end gives that run: the tick's samples' clock for the plain
+// page (BASS_ChannelGetPosition), the clock a smooth run's show time follows for ?smooth
+// (musicTimeHeard). The plain page is also given against that second clock, which moves between
+// the audio output's steps. Mean, min and max in milliseconds, with the frame rate, how far each
+// frame's moment moves beyond the time between two presents, and the load average. The frames are
+// read by tests/web/presented_frames.mjs, in the probe's page.
 //
 //   node picture_offset.mjs http://127.0.0.1:PORT/ PROFILE_DIR [chromium|firefox]
 import fs from 'node:fs';
@@ -63,11 +65,18 @@ try {
     console.log(`${engine} ${label}: ${shown.length} frames of part one at ${rate.toFixed(1)} frames a second, ` +
                 `${repeats} repeating the one before; ${silent ? 'the silent clock' : 'the audio clock'}; load ${load()}`);
     const heardAt = (frame) => frame.heard;
-    console.log('  ' + line(`picture minus heard, on its own clock (${ownClock === 'heard' ? 'musicTimeHeard' : 'the tick\'s'})`,
+    const clockName = ownClock === 'heard' ? 'musicTimeHeard' : 'the tick\'s';
+    const shownClock = ownClock === 'heard' ? 'heardShown' : 'heardShownByTicks';
+    const reachedNextFrame = shown.filter((frame) => frame.heardShown !== undefined);
+    console.log('  ' + line(`picture minus heard as presented, on its own clock (${clockName})`,
                             shown, (frame) => (moment(frame) - frame[ownClock]) * 1000, heardAt));
+    console.log('  ' + line(`picture minus heard at the next animation frame, on its own clock (${clockName})`,
+                            reachedNextFrame, (frame) => (moment(frame) - frame[shownClock]) * 1000, heardAt));
     if (ownClock !== 'heard') {
-      console.log('  ' + line('picture minus heard, on the clock between the output\'s steps',
+      console.log('  ' + line('picture minus heard as presented, on the clock between the output\'s steps',
                               shown, (frame) => (moment(frame) - frame.heard) * 1000, heardAt));
+      console.log('  ' + line('picture minus heard at the next animation frame, on the clock between the output\'s steps',
+                              reachedNextFrame, (frame) => (moment(frame) - frame.heardShown) * 1000, heardAt));
     }
     console.log('  ' + line('moment step minus the time between presents', pairs,
                             ([a, b]) => (moment(b) - moment(a)) * 1000 - (b.presentedAt - a.presentedAt),

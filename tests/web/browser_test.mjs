@@ -597,14 +597,20 @@ async function smoothFrames(browser, problems) {
     checkMomentsFollowPresents(pairs, '?smooth');
     const level = Math.max(...frames.filter(inPartOne).map((frame) => frame.level));
     check(level > 0, '?smooth: the music plays: the level is non-zero in part one', 'level word ' + level);
-    // Its first frame comes at the first present after the moment of the first tick past the
-    // position: within a tick and the time between two presents.
+    // Its first frame is the first to show a moment at or past the first tick past the position:
+    // on its way to the screen (the browser's next animation frame), that frame comes no earlier
+    // than the position is heard, and within a tick, the time since the frame before and the time
+    // its present took of it; 5 ms either way for the clocks' own grain.
     const first = frames.findIndex((frame) => frame.part >= 2);
-    const lag = frames[first].heard - partTwoStartSeconds;
-    const between = first > 0 ? (frames[first].presentedAt - frames[first - 1].presentedAt) / 1000 : 0;
-    check(lag >= 0 && lag <= 0.020 + between + 0.005,
+    const frame = frames[first];
+    const lag = frame.heardShown - partTwoStartSeconds;
+    const since = first > 0 ? (frame.presentedAt - frames[first - 1].presentedAt) / 1000 : 0;
+    const presenting = (frame.shownAt - frame.presentedAt) / 1000;
+    const grain = 0.005;
+    check(lag >= -grain && lag <= 0.020 + since + Math.max(0, presenting) + grain,
           '?smooth: part two\'s first frame comes within a tick and a frame of its music position heard',
-          `${(lag * 1000).toFixed(1)} ms after, ${(between * 1000).toFixed(1)} ms since the frame before`);
+          `${(lag * 1000).toFixed(1)} ms after, ${(since * 1000).toFixed(1)} ms since the frame before, ` +
+          `presented ${(presenting * 1000).toFixed(1)} ms before its animation frame`);
     console.log(`  ?smooth: part two's first frame ${(lag * 1000).toFixed(1)} ms after its position heard`);
   }
   // A hidden tab draws nothing; the show follows the music all the same, and draws again once

@@ -1,8 +1,10 @@
 // The frames a page of the probe presents, read in the page as they go to the browser: for each,
 // the state it draws (its music position in bytes, part, clock and level, from the probe's
-// wrapped renderFrame, tests/web/page_probe.cpp), the moment heard as it is presented on the
-// clock a smooth run follows and on the one the tick samples, and a fingerprint of its picture.
-// Used by the browser stage's smooth-frames check and by bench/web/picture_offset.mjs.
+// wrapped renderFrame, tests/web/page_probe.cpp), the moment heard as it is presented and as the
+// browser's next animation frame begins (when the page's present returns, the frame on its way to
+// the screen), each on the clock a smooth run follows and on the one the tick samples, and a
+// fingerprint of its picture. Used by the browser stage's smooth-frames check and by
+// bench/web/picture_offset.mjs.
 //
 // A frame is presented when the program yields to the browser after drawing it: a microtask runs
 // then, before the browser shows the canvas and clears its drawing buffer. The picture is read
@@ -106,19 +108,30 @@ function listen() {
       Module._davirizeDrawQueued();
       record.take();
       readLater(entry);
+      // The next frame's callbacks run the page's own first, which draws that frame: the moment
+      // heard is taken back to the frame's start, on clocks that run at the real rate.
+      requestAnimationFrame((frameStart) => {
+        const since = (performance.now() - frameStart) / 1000;
+        entry.shownAt = frameStart;
+        entry.heardShown = Module._davirizeSecondsHeard() - since;
+        entry.heardShownByTicks = Module._davirizeMusicSeconds() - since;
+      });
     });
   };
 }
 
-// Runs in the page: the recording stops; resolves once every picture read has come back, or
-// with the problem that kept one away.
+// Runs in the page: the recording stops; resolves once every picture read has come back and the
+// last frame's next animation frame has begun (a hidden page has none), or with the problem that
+// kept one away.
 function stop() {
   const record = window.davirizeRecord;
   Module.davirizeFrameDrawn = null;
+  const last = record.frames[record.frames.length - 1];
   return new Promise((resolve) => {
     const look = () => {
       record.take();
-      if ((record.pending.length === 0 && record.hashing === 0) || record.problem) {
+      const lastShown = !last || last.heardShown !== undefined || document.hidden;
+      if ((record.pending.length === 0 && record.hashing === 0 && lastShown) || record.problem) {
         resolve(record.problem);
         return;
       }
@@ -141,8 +154,10 @@ export async function framesUntil(page, {heard = Infinity, part = Infinity}, tim
       {timeout: timeoutMs, polling: 100}, heard, part);
   const problem = await page.evaluate(stop);
   const frames = await page.evaluate(() => window.davirizeRecord.frames.filter((frame) => frame.heard !== undefined)
-      .map(({position, part, clock, level, presentedAt, heard, heardByTicks, picture}) =>
-        ({position, part, clock, level, presentedAt, heard, heardByTicks, picture})));
+      .map(({position, part, clock, level, presentedAt, heard, heardByTicks, shownAt, heardShown,
+             heardShownByTicks, picture}) =>
+        ({position, part, clock, level, presentedAt, heard, heardByTicks, shownAt, heardShown,
+          heardShownByTicks, picture})));
   return {frames, problem};
 }
 
