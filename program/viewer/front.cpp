@@ -147,7 +147,9 @@ MMRESULT WINAPI davirizeTimeSetEvent(UINT delay, UINT resolution, LPTIMECALLBACK
         return timeSetEvent(delay, resolution, callback, user, flags);
     }
     const UINT timerId = ++lastShowTimeTimerId;
-    addShowTimeTimer(int64_t{delay} * nanosecondsPerMillisecond, (flags & TIME_PERIODIC) != 0, [=] {
+    const int64_t period = int64_t{delay} * nanosecondsPerMillisecond;
+    addShowTimeTimer(period, (flags & TIME_PERIODIC) != 0, [=] {
+        smoothTickDue(period);
         callback(timerId, 0, user, 0, 0);
         smoothTickRan();
     });

@@ -37,6 +37,14 @@ bool smoothFramesEnabled() {
     return enabled;
 }
 
+void smoothTickDue(int64_t periodNanoseconds) {
+    if (!enabled || ticksKept > 0) {
+        return;
+    }
+    ranTicks[1] = RanTick{showTimeNanoseconds() - periodNanoseconds, keepShowState()};
+    ticksKept = 1;
+}
+
 void smoothTickRan() {
     if (!enabled) {
         return;

@@ -12,12 +12,17 @@
 // apart from smoothTickRan.
 #pragma once
 
+#include <cstdint>
+
 // Turns smooth frames on and has show time run the ticks a tick ahead; call before WinMain (on
 // Windows the front does, at the show's first routed call).
 void enableSmoothFrames();
 bool smoothFramesEnabled();
 
-// After each tick under show time, on the thread the tick runs on, at the tick's own moment.
+// Before and after each tick under show time, on the thread the tick runs on, at the tick's own
+// moment. Before the first, the state the show starts in stands for the moment a period earlier
+// (the show's start), so that the frames before the first tick are between two ticks too.
+void smoothTickDue(int64_t periodNanoseconds);
 void smoothTickRan();
 
 // Before the frame just drawn is presented and before a message is dispatched: the tick's own

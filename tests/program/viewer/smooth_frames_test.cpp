@@ -32,6 +32,7 @@ void startShow() {
     initStars();
     enableShowTime();
     addShowTimeTimer(tickPeriodNanoseconds, true, [] {
+        smoothTickDue(tickPeriodNanoseconds);
         const int64_t tick = showTimeNanoseconds() / tickPeriodNanoseconds;
         answerMusicQueries(bytesPerTick * static_cast<uint64_t>(tick), 0);
         timerTick(0, 0, 0, 0, 0);
@@ -76,6 +77,19 @@ TEST(SmoothFramesTest, AtSixtyTheTunnelTurnsByTheSameAngleEveryFrame) {
         // The clock is a sum of single-precision steps near 10: a few of its last bits.
         EXPECT_NEAR(steps[k], turnPerSixtieth, 1e-4) << "frame " << k + 1;
     }
+}
+
+// Before the first tick a frame is between the show's start and that tick, as every later one is
+// between two ticks.
+TEST(SmoothFramesTest, BeforeTheFirstTickAFrameIsBetweenTheStartAndIt) {
+    startShow();
+    enableSmoothFrames();
+    const float atStart = animTime;
+    advanceShowTimeTo(tickPeriodNanoseconds / 2);
+    smoothFrameNext();
+    EXPECT_NEAR(animTime, atStart + 0.5f * tickClockIncrement, 1e-6f);
+    smoothFrameDone();
+    EXPECT_EQ(animTime, atStart + tickClockIncrement);
 }
 
 // The same frames without smooth frames: one in six shows the tick before again, so the check
