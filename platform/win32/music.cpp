@@ -2,9 +2,12 @@
 // system's MP3 codec, so that its byte positions match those of the Linux back-end
 // (decode_music), and played through waveOut (wave_output). Position and level are taken from
 // what is being heard; the level is the Linux back-end's own arithmetic
-// (platform/music/music_level.cpp), so the scenes move alike on both systems. Under the viewer
-// (show time) the show samples position and level at show time, as a recording does, while the
-// device plays where the viewer moves it (platform/music_control.h).
+// (platform/music/music_level.cpp), so the scenes move alike on both systems. Under show time (the
+// viewer, smooth frames in a window) the show samples position and level at show time, as a
+// recording does, while the device plays where the viewer moves it (platform/music_control.h).
+// On Windows the front turns show time on at the show's timer, which the start-up sets before it
+// asks for playback (shell/startup.cpp): BASS_StreamPlay finds show time on, and the music's
+// moment and its clock start there.
 #include "platform/bass.h"
 
 #include <atomic>
@@ -42,7 +45,8 @@ uint64_t lastPosition = 0;
 // thread before the first tick runs.
 std::atomic<bool> playedUnderShowTime{false};
 std::atomic<int64_t> playStartShowNanoseconds{0};
-// The viewer's clock of the music played, in nanoseconds from the music's start; main thread only.
+// The clock of the music played, in nanoseconds from the music's start, that the viewer and
+// smooth frames follow; main thread only.
 SoundClock viewerClock;
 
 int64_t steadyNanoseconds() {

@@ -1,6 +1,7 @@
-// The clock of the music a viewer plays on Windows: it runs at the real rate from the moment it
-// was last moved to and stands still while paused, whether or not a device sounds the music and
-// also past the music's end, so the viewer's frames keep time on a machine without sound.
+// The clock of the music heard under show time on Windows (the viewer's, and that of smooth
+// frames in a window): it runs at the real rate from the moment it was last moved to and stands
+// still while paused, whether or not a device sounds the music and also past the music's end, so
+// the frames keep time on a machine without sound.
 // Positions and moments are nanoseconds; `now` comes from any steady clock.
 #pragma once
 
