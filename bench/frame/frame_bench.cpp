@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "assets/archive.h"
+#include "bench/support/draw_timing.h"
 #include "assets/texture_table.h"
 #include "geometry/meshes.h"
 #include "platform/headless/offscreen_context.h"
@@ -80,19 +81,6 @@ void setMoment(const Moment& moment) {
     currentPart = moment.part;
     slideIndex = moment.slide;
     fadeLevel = 0;
-}
-
-double millisecondsToDraw(const std::function<void()>& drawFrame) {
-    const auto start = std::chrono::steady_clock::now();
-    drawFrame();
-    glFinish();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
-}
-
-double percentile(std::vector<double> values, int percent) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() * static_cast<size_t>(percent) / 100];
 }
 
 // ---- The peer recipe -------------------------------------------------------------------------

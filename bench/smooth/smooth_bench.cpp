@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "bench/support/draw_timing.h"
 #include "platform/headless/offscreen_context.h"
 #include "platform/scripted/scripted.h"
 #include "scenes/frame.h"
@@ -72,19 +73,6 @@ void placeBlend() {
     putShownStateInPlace(blendShowStates(earlierTick, laterTick, 0.4f));
 }
 
-double millisecondsToDraw(const std::function<void()>& drawFrame) {
-    const auto start = std::chrono::steady_clock::now();
-    drawFrame();
-    glFinish();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 // Plain and smooth in turns (which one goes first alternates), so that both meet the same load.
 void BM_FrameWithAndWithoutBlend(benchmark::State& state) {
     if (!ensureShow(state)) {
@@ -108,8 +96,8 @@ void BM_FrameWithAndWithoutBlend(benchmark::State& state) {
         }
         plainFirst = !plainFirst;
     }
-    state.counters["plain_median_ms"] = median(plain);
-    state.counters["smooth_median_ms"] = median(smooth);
+    state.counters["plain_median_ms"] = percentile(plain, 50);
+    state.counters["smooth_median_ms"] = percentile(smooth, 50);
 }
 BENCHMARK(BM_FrameWithAndWithoutBlend)
     ->Iterations(framesPerRun)
